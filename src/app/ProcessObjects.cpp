@@ -1,0 +1,30 @@
+// The process-wide objects, constructed before main in this order and
+// destroyed after it in reverse. C++ orders static construction only within
+// one translation unit, so they are all defined here, and nowhere else.
+// Each is declared extern in the header of its class.
+
+// 1. gameSettings: the game content, from config.ini in the working directory.
+
+// 2. arena (id 100) and blackHole (id 101): the two entities that live for the whole run.
+
+// 3. hudLabel, guiOverlay, menuPicture, winPicture: the head-up text and screen pictures.
+
+// 4. keyboardMouseController, joystickController: the two ship controllers.
+
+// 5. eventSource: translates window-system events.
+
+// 6. windowManager: uninitialised until start-up creates the window.
+
+// 7. fileSystem: the data sources.
+
+// 8. display: the two display lists.
+
+// 9. textureManager, fontManager: the resource caches.
+
+// 10. stateMachine.
+
+// 11. playState.
+
+// 12. entityRegistry.
+
+// 13. particleSettings: the particle effects, from particle.ini in the working directory.

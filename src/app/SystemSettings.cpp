@@ -1,0 +1,3 @@
+#include "app/SystemSettings.h"
+
+SystemSettings systemSettings;

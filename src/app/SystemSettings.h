@@ -1,0 +1,36 @@
+#pragma once
+// Values read once from sysconfig.ini at start-up and never changed after.
+// Zero before start-up runs; a missing file or key leaves a value at zero (a
+// key binding of 0 matches no key the window system reports).
+
+#include <cstdint>
+
+struct KeyBindings {
+    std::int32_t up = 0;
+    std::int32_t down = 0;
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    std::int32_t togglePlayer2 = 0;
+    std::int32_t pause = 0;
+    std::int32_t slowmo = 0;
+    std::int32_t restart = 0; // read, but no action uses it
+    std::int32_t quit = 0;
+    std::int32_t screenshot = 0;
+};
+
+struct SystemSettings {
+    // [video]
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t samples = 0;    // full-scene antialiasing samples
+    std::int32_t fullscreen = 0; // non-zero: full screen
+    std::int32_t vsync = 0;      // non-zero: wait for vertical retrace
+    // [keys]
+    KeyBindings keys;
+    // [system]
+    float shake_decay = 0.0f;  // factor applied to the shake amount every step
+    float shake_smooth = 0.0f; // weight of the previous shake direction
+    float shake_scale = 0.0f;  // explosion strength to shake amount
+};
+
+extern SystemSettings systemSettings;

@@ -1,0 +1,90 @@
+#pragma once
+// The OpenGL 1.x render device the game draws with.
+//
+// What callers may rely on:
+// - One device per window; `current()` is the device most recently created.
+// - beginFrame presents the previous finished frame (buffer swap) and starts a
+//   new one; endFrame finishes it and updates the measured frame rate:
+//   with dt the time since the previous frame ended (since construction for
+//   the first), w = dt clamped to [0.07, 1], rate += w * (1/dt - rate),
+//   starting from 0; dt of exactly 0 counts as 0.0001 with w = 0.07; an
+//   infinite or NaN rate becomes 1000000 and a negative one 0.
+// - pushState/popState save and restore every piece of state set here
+//   (attributes and the projection, modelview and texture matrices).
+// - push2D enters two-dimensional mode: pushState, depth test, lighting,
+//   face culling and depth writes off, identity object transform, an
+//   orthographic projection of the current viewport in pixels (y down).
+// - Viewports are given in window pixels with the origin at the top left.
+// - Camera boxes map to orthographic projections with y pointing down the
+//   screen and a larger z nearer to the viewer.
+// - Vertices between beginQuads and endQuads take the current colour and
+//   texture coordinate, as in immediate mode.
+// - readFrontBuffer copies the shown frame as 3-channel RGB, top row first.
+
+#include "kit/Image.h"
+#include "kit/Matrix3.h"
+#include "kit/Vector3.h"
+
+class Texture;
+class Window;
+
+class RenderDevice {
+public:
+    explicit RenderDevice(Window& window);
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    static RenderDevice* current();
+
+    Window& window() { return window_; }
+    int width() const;
+    int height() const;
+
+    // Frames
+    void beginFrame();
+    void endFrame();
+    double frameRate() const { return frameRate_; }
+    // Frees what the device allocated; afterwards only destruction is allowed.
+    void cleanup();
+
+    // Buffers
+    void setClearColour(float r, float g, float b, float a);
+    void clear(bool colour = true, bool depth = true, bool stencil = true);
+
+    // State
+    void pushState();
+    void popState();
+    void push2D();
+    void pop2D();
+    void setViewport(float x0, float y0, float x1, float y1);
+    void setProjectionOrtho(float left, float right, float top, float bottom, float nearZ,
+                            float farZ);
+    void setObjectToWorld(const Matrix3& rotation, const Vector3& translation);
+    void setColour(float r, float g, float b, float a);
+    void setTexture(const Texture* texture); // nullptr: untextured
+    void setTextureMatrixScale(float sx, float sy);
+    void setBlendAlpha(bool enabled);
+    void setAlphaTest(bool enabled, float reference, bool greaterOrEqual);
+    void setDepthTest(bool enabled);
+    void setDepthWrite(bool enabled);
+    void setColourWrite(bool enabled);
+    void setLighting(bool enabled);
+
+    // Immediate-mode quads
+    void beginQuads();
+    void texCoord(float u, float v);
+    void vertex(float x, float y, float z);
+    void endQuads();
+
+    // Screenshots
+    Image readFrontBuffer() const;
+
+private:
+    Window& window_;
+    double lastFrameEnd_ = 0.0;
+    double frameRate_ = 0.0;
+    bool frameOpen_ = false;
+    bool framePending_ = false; // a finished frame waits to be presented
+    int viewportX_ = 0, viewportY_ = 0, viewportW_ = 0, viewportH_ = 0;
+};

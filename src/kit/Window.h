@@ -1,0 +1,61 @@
+#pragma once
+// The one window of the process: an SDL 1.2 video mode with an OpenGL context.
+//
+// What callers may rely on:
+// - Construction opens the window described by WindowSettings or ends the
+//   process: "Unable to initialize SDL: <reason>" and exit code 1 when the
+//   video system cannot start, "Unable to create OpenGL screen: <reason>" and
+//   exit code 2 when the mode cannot be set.
+// - Key events carry Unicode characters; every attached joystick is open and
+//   sends events.
+// - pollEvent hands out pending events as RawEvent, oldest first.
+// - Destruction closes the joysticks and the video system.
+
+#include <string>
+
+#include "kit/RawEvent.h"
+
+struct WindowSettings {
+    int width = 800;
+    int height = 600;
+    int rgbBits = 8;     // per colour channel
+    int alphaBits = 0;
+    int depthBits = 0;
+    int stencilBits = 8;
+    int samples = 0;     // multisampling is requested only when > 1
+    bool fullscreen = false;
+    bool vsync = true;
+    bool stereo = false;
+    int refreshRate = 60; // full screen only
+    bool resizable = false;
+    bool framed = true;
+    bool centred = true;
+    bool doubleBuffered = true;
+};
+
+class Window {
+public:
+    explicit Window(const WindowSettings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const WindowSettings& settings() const { return settings_; }
+
+    void setCaption(const std::string& caption);
+    std::string caption() const;
+    void setInputGrab(bool grab);
+    bool inputGrabbed() const;
+    void setCursorVisible(bool visible);
+    bool cursorVisible() const;
+
+    bool pollEvent(RawEvent& event);
+    void swapBuffers();
+
+private:
+    WindowSettings settings_;
+    int width_ = 0;
+    int height_ = 0;
+};
