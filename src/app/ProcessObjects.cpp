@@ -26,5 +26,7 @@
 // 11. playState.
 
 // 12. entityRegistry.
+#include "world/EntityRegistry.h"
+EntityRegistry entityRegistry;
 
 // 13. particleSettings: the particle effects, from particle.ini in the working directory.

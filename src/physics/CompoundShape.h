@@ -1,0 +1,22 @@
+#pragma once
+// CompoundShape: several shapes that collide as one (the arena's four walls).
+//
+// It holds plain pointers to children it does not own; the owner keeps them
+// alive as long as the compound. Every child is tested even after one has
+// touched, so a circle in a corner gets one contact per wall, in child order.
+// The compound's own state is not used.
+
+#include <vector>
+
+#include "physics/Shape.h"
+
+class CompoundShape : public Shape {
+public:
+    bool collide(const Shape& other, CollisionResult& result) const override;
+    bool collideWithCircle(const CircleShape& circle, CollisionResult& result) const override;
+    bool collideWithPlane(const PlaneShape& plane, CollisionResult& result) const override;
+
+    void addChild(const Shape& child) { children.push_back(&child); }
+
+    std::vector<const Shape*> children;
+};

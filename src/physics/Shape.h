@@ -1,0 +1,42 @@
+#pragma once
+// Shape: the geometry an entity collides with.
+//
+// Kinds are told apart by double dispatch: a.collide(b) asks b to finish the
+// job with collideWithCircle or collideWithPlane, naming a's kind. Adding a
+// kind means adding one operation to every kind. Tests only append contacts
+// to the result (the caller empties it), move nothing and allocate nothing
+// beyond the growth of the result's array. Every appended normal points from
+// the argument toward the shape whose collide was called.
+
+#include "kit/Vector2.h"
+
+struct CollisionResult;
+struct RigidBody;
+class CircleShape;
+class PlaneShape;
+
+class Shape {
+public:
+    virtual bool collide(const Shape& other, CollisionResult& result) const = 0;
+    virtual bool collideWithCircle(const CircleShape& circle, CollisionResult& result) const = 0;
+    virtual bool collideWithPlane(const PlaneShape& plane, CollisionResult& result) const = 0;
+    virtual ~Shape() = default;
+
+    // Copies the body's kinematic state; the shape never writes back.
+    void setState(const RigidBody& body);
+
+    // Copied from the body; the tests read only the position.
+    Vector2 position;              // world units
+    float angle = 0.0f;            // radians
+    Vector2 velocity;              // world units per second
+    float angularVelocity = 0.0f;  // radians per second
+
+    // Set on every projectile's shape: the pass never tests two marked shapes
+    // against each other. The tests themselves ignore it.
+    bool projectile = false;
+
+protected:
+    Shape() = default;
+    Shape(const Shape&) = default;
+    Shape& operator=(const Shape&) = default;
+};

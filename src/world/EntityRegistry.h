@@ -1,0 +1,63 @@
+#pragma once
+// EntityRegistry: the set of live entities, keyed by id.
+//
+// The game calls every entity through the registry once per step (updateAll),
+// once per frame (animateAll) and once per rendered frame (renderAll).
+// Entities add and remove entities from inside those calls and from inside
+// collision notices, so the table never changes during a walk: add and remove
+// only queue, and flush applies the queues (removals first, then additions)
+// at the end of every broadcast. Removing an id that is not in the table is
+// ignored; adding an id that is replaces the older entry.
+//
+// Nothing but flush and clear changes the table; neither may be called from
+// inside a walk over it. Walks visit the table in its hash order.
+
+#include <unordered_map>
+#include <vector>
+
+#include "entities/Entity.h"
+#include "kit/Ref.h"
+
+class DisplayList;
+
+class EntityRegistry {
+public:
+    using Table = std::unordered_map<EntityId, Ref<Entity>>;
+
+    EntityRegistry() = default;
+    EntityRegistry(const EntityRegistry&) = delete;
+    EntityRegistry& operator=(const EntityRegistry&) = delete;
+
+    // Queued: the entity joins the table at the next flush.
+    void add(Ref<Entity> entity);
+    // Queued by id; the reference passed in is released on return.
+    void remove(Ref<Entity> entity);
+    void flush();
+
+    void updateAll(float dt);
+    void animateAll(float dt);
+    void renderAll(DisplayList& world, DisplayList& overlay);
+
+    // Drops the table and both queues, releasing every reference; the queued
+    // additions never join.
+    void clear();
+
+    // The entity stored under id, or an empty reference. Queued additions are
+    // not found until they have been flushed.
+    Ref<Entity> find(EntityId id) const;
+
+    // Read-only walk over the table.
+    Table::const_iterator begin() const { return table_.begin(); }
+    Table::const_iterator end() const { return table_.end(); }
+    std::size_t size() const { return table_.size(); }
+    bool empty() const { return table_.empty(); }
+
+private:
+    template <class Call> void broadcast(Call call);
+
+    Table table_;
+    std::vector<EntityId> pendingRemovals_;
+    std::vector<Ref<Entity>> pendingAdditions_;
+};
+
+extern EntityRegistry entityRegistry;
