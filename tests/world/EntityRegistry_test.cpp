@@ -1,0 +1,191 @@
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "entities/Entity.h"
+#include "world/EntityRegistry.h"
+
+namespace {
+
+// Counts its calls and reports its destruction; an optional action runs in update.
+class Probe : public Entity {
+public:
+    explicit Probe(bool* destroyed = nullptr) : destroyed_(destroyed) {}
+    ~Probe() override {
+        if (destroyed_) {
+            *destroyed_ = true;
+        }
+    }
+    void update(float) override {
+        ++updates;
+        if (onUpdate) {
+            onUpdate(*this);
+        }
+    }
+    void animate(float) override { ++animations; }
+
+    int updates = 0;
+    int animations = 0;
+    std::function<void(Probe&)> onUpdate;
+
+private:
+    bool* destroyed_;
+};
+
+class EntityRegistryTest : public ::testing::Test {
+protected:
+    void TearDown() override { registry.clear(); }
+    EntityRegistry registry;
+};
+
+} // namespace
+
+TEST_F(EntityRegistryTest, AddAndRemoveTakeEffectAtTheFlush) {
+    bool destroyed = false;
+    Ref<Probe> probe(new Probe(&destroyed));
+    const EntityId id = probe->id;
+    registry.add(probe);
+    EXPECT_TRUE(registry.empty());
+    EXPECT_TRUE(registry.find(id).isNull()) << "pending additions are not found";
+    registry.flush();
+    EXPECT_TRUE(registry.find(id) == probe);
+
+    registry.remove(probe);
+    registry.remove(probe); // a second request for the same id is harmless
+    probe.reset();
+    EXPECT_EQ(registry.size(), 1u);
+    EXPECT_FALSE(destroyed);
+    registry.flush();
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(registry.empty());
+}
+
+TEST_F(EntityRegistryTest, BroadcastsCallEveryEntityOnceThenFlush) {
+    Ref<Probe> probes[3] = {new Probe, new Probe, new Probe};
+    for (auto& probe : probes) {
+        registry.add(probe);
+    }
+    registry.flush();
+    registry.updateAll(1.0f / 60.0f);
+    registry.animateAll(0.02f);
+    registry.animateAll(0.02f);
+    for (auto& probe : probes) {
+        EXPECT_EQ(probe->updates, 1);
+        EXPECT_EQ(probe->animations, 2);
+    }
+
+    // A broadcast ends with a flush: what it queued is applied.
+    Ref<Probe> late(new Probe);
+    probes[0]->onUpdate = [&](Probe&) { registry.add(late); };
+    registry.updateAll(1.0f / 60.0f);
+    EXPECT_EQ(late->updates, 0) << "not part of the walk that added it";
+    EXPECT_EQ(registry.size(), 4u);
+}
+
+TEST_F(EntityRegistryTest, EntityRemovingItselfFinishesTheWalkAndDiesAtTheFlush) {
+    bool destroyed = false;
+    bool aliveAfterAsking = false;
+    bool seenAliveByOther = true;
+    Probe* leaving = new Probe(&destroyed);
+    const EntityId leavingId = leaving->id;
+    leaving->onUpdate = [&](Probe& self) {
+        registry.remove(Ref<Entity>(&self));
+        aliveAfterAsking = !destroyed;
+    };
+    Ref<Probe> watcher(new Probe);
+    watcher->onUpdate = [&](Probe&) {
+        seenAliveByOther = seenAliveByOther && !destroyed && !registry.find(leavingId).isNull();
+    };
+    registry.add(Ref<Entity>(leaving)); // the registry holds the only reference
+    registry.add(watcher);
+    registry.flush();
+
+    registry.updateAll(1.0f / 60.0f);
+    EXPECT_TRUE(aliveAfterAsking);
+    EXPECT_TRUE(seenAliveByOther);
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(registry.find(leavingId).isNull());
+    EXPECT_EQ(watcher->updates, 1);
+}
+
+TEST_F(EntityRegistryTest, RemovalDuringAWalkKeepsTheWalkWhole) {
+    Ref<Probe> probes[4] = {new Probe, new Probe, new Probe, new Probe};
+    for (auto& probe : probes) {
+        registry.add(probe);
+        // Whoever is called first removes everybody, itself included.
+        probe->onUpdate = [&](Probe&) {
+            for (auto& other : probes) {
+                registry.remove(other);
+            }
+        };
+    }
+    registry.flush();
+    registry.updateAll(1.0f / 60.0f);
+    for (auto& probe : probes) {
+        EXPECT_EQ(probe->updates, 1);
+    }
+    EXPECT_TRUE(registry.empty());
+}
+
+TEST_F(EntityRegistryTest, RemovalWhileTheAdditionIsPendingDoesNotRemove) {
+    Ref<Probe> probe(new Probe);
+    registry.add(probe);
+    registry.remove(probe);
+    registry.flush();
+    EXPECT_TRUE(registry.find(probe->id) == probe);
+}
+
+TEST_F(EntityRegistryTest, ClearDropsTheTableAndThePendingWork) {
+    bool keptDestroyed = false;
+    bool pendingDestroyed = false;
+    registry.add(Ref<Entity>(new Probe(&keptDestroyed)));
+    registry.flush();
+    Ref<Probe> pending(new Probe(&pendingDestroyed));
+    registry.add(pending);
+    const EntityId pendingId = pending->id;
+    pending.reset();
+
+    registry.clear();
+    EXPECT_TRUE(keptDestroyed);
+    EXPECT_TRUE(pendingDestroyed) << "never added";
+    registry.flush();
+    EXPECT_TRUE(registry.empty());
+    EXPECT_TRUE(registry.find(pendingId).isNull());
+}
+
+TEST_F(EntityRegistryTest, AddingAnIdAgainReplacesTheEntry) {
+    Ref<Probe> probe(new Probe);
+    registry.add(probe);
+    registry.flush();
+    registry.add(probe);
+    registry.flush();
+    EXPECT_EQ(registry.size(), 1u);
+    EXPECT_EQ(probe->referenceCount(), 2) << "the caller's and the table's";
+}
+
+TEST_F(EntityRegistryTest, RemovalQueuedByADestructorWaitsForTheNextFlush) {
+    // An entity whose destruction takes a companion with it must not disturb
+    // the flush that is destroying it.
+    struct Leader : Probe {
+        Leader(EntityRegistry& registry, Ref<Entity> companion)
+            : registry_(registry), companion_(std::move(companion)) {}
+        ~Leader() override { registry_.remove(companion_); }
+        EntityRegistry& registry_;
+        Ref<Entity> companion_;
+    };
+    bool companionDestroyed = false;
+    Ref<Entity> companion(new Probe(&companionDestroyed));
+    Ref<Entity> leader(new Leader(registry, companion));
+    registry.add(leader);
+    registry.add(companion);
+    registry.flush();
+    registry.remove(leader);
+    leader.reset();
+    companion.reset();
+
+    registry.flush();
+    EXPECT_EQ(registry.size(), 1u);
+    EXPECT_FALSE(companionDestroyed);
+    registry.flush();
+    EXPECT_TRUE(registry.empty());
+    EXPECT_TRUE(companionDestroyed);
+}

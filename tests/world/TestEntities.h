@@ -1,0 +1,98 @@
+#pragma once
+// Small entities for the world tests: a movable puck, bodiless obstacles, and
+// a log of every collision notice in the order the pass gave them.
+
+#include <functional>
+#include <vector>
+
+#include "entities/Entity.h"
+#include "physics/CircleShape.h"
+#include "physics/CollisionResult.h"
+#include "physics/CompoundShape.h"
+#include "physics/PlaneShape.h"
+#include "physics/RigidBody.h"
+#include "world/EntityRegistry.h"
+
+struct Notice {
+    EntityId self;
+    EntityId other;
+    bool impulseApplied;
+    std::vector<Contact> contacts;
+};
+
+inline std::vector<Notice> noticeLog;
+
+// Records its notices, then runs an optional reaction.
+class Listener : public Entity {
+public:
+    void onCollision(const CollisionResult& result) override {
+        noticeLog.push_back(Notice{result.selfId, result.otherId, result.impulseApplied,
+                                   result.contacts});
+        if (onTouch) {
+            onTouch(result);
+        }
+    }
+    int noticesFor(EntityId self) const {
+        int count = 0;
+        for (const Notice& notice : noticeLog) {
+            count += notice.self == self ? 1 : 0;
+        }
+        return count;
+    }
+    std::function<void(const CollisionResult&)> onTouch;
+};
+
+// A ship-like circle body: its update copies the body into the shape.
+class Puck : public Listener {
+public:
+    Puck(Vector2 position, Vector2 velocity, float radius = 0.5f) {
+        circle.radius = radius;
+        placeBody(Vector3(position.x, position.y, 0), Vector3(velocity.x, velocity.y, 0));
+    }
+    void update(float) override {
+        circle.setState(motion);
+        ++updates;
+    }
+    RigidBody* body() override { return &motion; }
+    Shape* shape() override { return &circle; }
+
+    RigidBody motion;
+    CircleShape circle;
+    int updates = 0;
+};
+
+// A circle without a body, like the black hole.
+class Post : public Listener {
+public:
+    Post(Vector2 position, float radius) {
+        circle.position = position;
+        circle.radius = radius;
+    }
+    Shape* shape() override { return &circle; }
+    CircleShape circle;
+};
+
+// The arena's four walls, without a body.
+class Walls : public Listener {
+public:
+    Walls() {
+        const float normals[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        const float points[4][2] = {{-0.5f, 0}, {0, -0.5f}, {9.7f, 0}, {0, 7.5f}};
+        for (int i = 0; i < 4; ++i) {
+            planes[i].setNormal(normals[i][0], normals[i][1]);
+            planes[i].setPoint(points[i][0], points[i][1]);
+            compound.addChild(planes[i]);
+        }
+    }
+    Shape* shape() override { return &compound; }
+    PlaneShape planes[4];
+    CompoundShape compound;
+};
+
+// Adds a new entity to the global registry and flushes it in.
+template <class T, class... Args> Ref<T> enlist(Args&&... args) {
+    Ref<T> entity(new T(std::forward<Args>(args)...));
+    entityRegistry.add(entity);
+    entityRegistry.flush();
+    return entity;
+}
