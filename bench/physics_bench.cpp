@@ -3,18 +3,17 @@
 // bodies in the arena around the black hole. The pass tests all pairs, so the
 // time grows with N squared; this is the baseline a broad phase must beat.
 
-#include <benchmark/benchmark.h>
-#include <cmath>
-
+#include "../tests/support/ArenaWalls.h"
 #include "entities/Entity.h"
 #include "kit/Random.h"
 #include "physics/CircleShape.h"
-#include "physics/CompoundShape.h"
-#include "physics/PlaneShape.h"
 #include "physics/PointAttractor.h"
 #include "physics/RigidBody.h"
 #include "world/EntityRegistry.h"
 #include "world/PhysicsStep.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
 
 namespace {
 
@@ -37,18 +36,8 @@ public:
 
 class Walls : public Entity {
 public:
-    Walls() {
-        const float normals[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-        const float points[4][2] = {{-0.5f, 0}, {0, -0.5f}, {9.7f, 0}, {0, 7.5f}};
-        for (int i = 0; i < 4; ++i) {
-            planes[i].setNormal(normals[i][0], normals[i][1]);
-            planes[i].setPoint(points[i][0], points[i][1]);
-            compound.addChild(planes[i]);
-        }
-    }
-    Shape* shape() override { return &compound; }
-    PlaneShape planes[4];
-    CompoundShape compound;
+    Shape* shape() override { return &walls.compound; }
+    ArenaWalls walls;
 };
 
 class Hole : public Entity {

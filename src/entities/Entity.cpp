@@ -23,11 +23,17 @@ void Entity::configure(const std::string&) {}
 
 void Entity::damage(float) {}
 
-std::int32_t Entity::team() const { return -1; }
+std::int32_t Entity::team() const {
+    return -1;
+}
 
-RigidBody* Entity::body() { return nullptr; }
+RigidBody* Entity::body() {
+    return nullptr;
+}
 
-Shape* Entity::shape() { return nullptr; }
+Shape* Entity::shape() {
+    return nullptr;
+}
 
 void Entity::placeBody(const Vector3& posAngle, const Vector3& velocity) {
     RigidBody* motion = body();

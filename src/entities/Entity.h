@@ -11,12 +11,12 @@
 // Creating a dynamic entity: construct on the heap, configure, place, then
 // hand it to the registry's add (in effect at the next flush).
 
-#include <cstdint>
-#include <string>
-
 #include "kit/Ref.h"
 #include "kit/ReferenceCounted.h"
 #include "kit/Vector3.h"
+
+#include <cstdint>
+#include <string>
 
 class DisplayList;
 class Shape;

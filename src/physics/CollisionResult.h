@@ -5,10 +5,10 @@
 // array's storage between pairs and passes. selfId and otherId are the ids of
 // the receiving entity and its partner; physics knows them only as numbers.
 
+#include "physics/Contact.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "physics/Contact.h"
 
 struct CollisionResult {
     std::int32_t selfId = 0;

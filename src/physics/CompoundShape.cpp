@@ -24,6 +24,6 @@ bool CompoundShape::collideWithCircle(const CircleShape& circle, CollisionResult
 }
 
 bool CompoundShape::collideWithPlane(const PlaneShape& plane, CollisionResult& result) const {
-    return askEveryChild(
-        children, [&](const Shape& child) { return child.collideWithPlane(plane, result); });
+    return askEveryChild(children,
+                         [&](const Shape& child) { return child.collideWithPlane(plane, result); });
 }

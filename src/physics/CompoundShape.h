@@ -6,9 +6,9 @@
 // touched, so a circle in a corner gets one contact per wall, in child order.
 // The compound's own state is not used.
 
-#include <vector>
-
 #include "physics/Shape.h"
+
+#include <vector>
 
 class CompoundShape : public Shape {
 public:

@@ -1,9 +1,9 @@
 #include "physics/ContactResolver.h"
 
-#include <cmath>
-
 #include "physics/CollisionResult.h"
 #include "physics/WorldBody.h"
+
+#include <cmath>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "physics/Overlap.h"
 
-#include <cmath>
-
 #include "physics/CircleShape.h"
 #include "physics/CollisionResult.h"
 #include "physics/PlaneShape.h"
+
+#include <cmath>
 
 namespace {
 

@@ -13,4 +13,6 @@ bool PlaneShape::collideWithCircle(const CircleShape& circle, CollisionResult& r
 }
 
 // Walls never hold each other back.
-bool PlaneShape::collideWithPlane(const PlaneShape&, CollisionResult&) const { return false; }
+bool PlaneShape::collideWithPlane(const PlaneShape&, CollisionResult&) const {
+    return false;
+}

@@ -1,8 +1,8 @@
 #include "physics/PointAttractor.h"
 
-#include <cmath>
-
 #include "physics/RigidBody.h"
+
+#include <cmath>
 
 namespace {
 constexpr float kDeadZoneSquared = 0.00001f; // squared distance; about 0.00316 units

@@ -15,7 +15,9 @@ constexpr double kTwoPi = 6.2831853071796;
 // (or forever, once 2 pi is below the float's resolution); reduce in one go.
 constexpr float kLargeAngle = 64.0f;
 
-bool finite(const Vector2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(const Vector2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 } // namespace
 
@@ -73,6 +75,6 @@ void RigidBody::integratePosition(float dt) {
 
 bool RigidBody::isFinite() const {
     return finite(position) && std::isfinite(angle) && finite(velocity) &&
-           std::isfinite(angularVelocity) && std::isfinite(impulse.x) &&
-           std::isfinite(impulse.y) && std::isfinite(impulse.z);
+           std::isfinite(angularVelocity) && std::isfinite(impulse.x) && std::isfinite(impulse.y) &&
+           std::isfinite(impulse.z);
 }

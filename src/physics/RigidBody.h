@@ -17,15 +17,15 @@
 struct Contact;
 
 struct RigidBody {
-    Vector2 position;              // world units; y points down on screen
-    float angle = 0.0f;            // radians, within [-pi, pi] after integratePosition
-    Vector2 velocity;              // world units per second
-    float angularVelocity = 0.0f;  // radians per second
-    float mass = 1.0f;             // read only by the attractor; 0 for an immovable body
-    float inverseMass = 1.0f;      // scales every accumulated impulse; 0 = immovable
-    bool shielded = false;         // no contact impulse against a rocket body
-    bool rocket = false;           // no contact impulse against a shielded body
-    Vector3 impulse;               // x, y, angular: accumulated since integrateVelocity
+    Vector2 position;             // world units; y points down on screen
+    float angle = 0.0f;           // radians, within [-pi, pi] after integratePosition
+    Vector2 velocity;             // world units per second
+    float angularVelocity = 0.0f; // radians per second
+    float mass = 1.0f;            // read only by the attractor; 0 for an immovable body
+    float inverseMass = 1.0f;     // scales every accumulated impulse; 0 = immovable
+    bool shielded = false;        // no contact impulse against a rocket body
+    bool rocket = false;          // no contact impulse against a shielded body
+    Vector3 impulse;              // x, y, angular: accumulated since integrateVelocity
 
     void reset() { *this = RigidBody(); }
 

@@ -26,10 +26,10 @@ public:
     void setState(const RigidBody& body);
 
     // Copied from the body; the tests read only the position.
-    Vector2 position;              // world units
-    float angle = 0.0f;            // radians
-    Vector2 velocity;              // world units per second
-    float angularVelocity = 0.0f;  // radians per second
+    Vector2 position;             // world units
+    float angle = 0.0f;           // radians
+    Vector2 velocity;             // world units per second
+    float angularVelocity = 0.0f; // radians per second
 
     // Set on every projectile's shape: the pass never tests two marked shapes
     // against each other. The tests themselves ignore it.

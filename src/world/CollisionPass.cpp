@@ -1,12 +1,12 @@
 #include "world/CollisionPass.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "physics/CollisionResult.h"
 #include "physics/ContactResolver.h"
 #include "physics/Shape.h"
 #include "world/EntityRegistry.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 

@@ -12,11 +12,11 @@
 // Nothing but flush and clear changes the table; neither may be called from
 // inside a walk over it. Walks visit the table in its hash order.
 
-#include <unordered_map>
-#include <vector>
-
 #include "entities/Entity.h"
 #include "kit/Ref.h"
+
+#include <unordered_map>
+#include <vector>
 
 class DisplayList;
 

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "entities/Entity.h"
 #include "physics/CircleShape.h"
 #include "physics/RigidBody.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-#include <limits>
-
 #include "physics/CollisionResult.h"
 #include "physics/ContactResolver.h"
 #include "physics/RigidBody.h"
 #include "physics/WorldBody.h"
+
+#include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 

@@ -1,9 +1,9 @@
+#include "physics/PointAttractor.h"
+#include "physics/RigidBody.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-
-#include "physics/PointAttractor.h"
-#include "physics/RigidBody.h"
 
 namespace {
 
@@ -90,8 +90,8 @@ TEST(RigidBody, AngleIsWrappedIntoMinusPiToPi) {
         // The float nearest pi lies above the double constant the wrap
         // compares with: it turns into the same heading just above -pi.
         {static_cast<float>(M_PI), 0.0f, static_cast<float>(M_PI - 6.2831853071796)},
-        {10.0f, 0.0f, static_cast<float>(static_cast<float>(10.0 - 6.2831853071796) -
-                                          6.2831853071796)},
+        {10.0f, 0.0f,
+         static_cast<float>(static_cast<float>(10.0 - 6.2831853071796) - 6.2831853071796)},
         {1.0f, 0.0f, 1.0f},
     };
     for (const Case& c : cases) {
@@ -119,8 +119,8 @@ TEST(RigidBody, MassThatIsNotPositiveAndFiniteMakesTheBodyImmovable) {
         float expectedInverse;
     };
     const Case cases[] = {
-        {2.0f, 2.0f, 0.5f},    {0.25f, 0.25f, 4.0f}, {0.0f, 0.0f, 0.0f},  {-0.0f, 0.0f, 0.0f},
-        {-3.0f, 0.0f, 0.0f},   {kInf, 0.0f, 0.0f},   {-kInf, 0.0f, 0.0f}, {kNaN, 0.0f, 0.0f},
+        {2.0f, 2.0f, 0.5f},   {0.25f, 0.25f, 4.0f}, {0.0f, 0.0f, 0.0f},  {-0.0f, 0.0f, 0.0f},
+        {-3.0f, 0.0f, 0.0f},  {kInf, 0.0f, 0.0f},   {-kInf, 0.0f, 0.0f}, {kNaN, 0.0f, 0.0f},
         {1e-45f, 0.0f, 0.0f}, // a denormal whose inverse overflows
     };
     for (const Case& c : cases) {

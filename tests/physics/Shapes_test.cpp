@@ -1,10 +1,11 @@
-#include <cmath>
-#include <gtest/gtest.h>
-
 #include "physics/CircleShape.h"
 #include "physics/CollisionResult.h"
 #include "physics/CompoundShape.h"
 #include "physics/PlaneShape.h"
+#include "support/ArenaWalls.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,21 +15,6 @@ CircleShape circleAt(float x, float y, float radius = 0.5f) {
     circle.radius = radius;
     return circle;
 }
-
-// The arena's walls, in its child order.
-struct Walls {
-    Walls() {
-        const float normals[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-        const float points[4][2] = {{-0.5f, 0}, {0, -0.5f}, {9.7f, 0}, {0, 7.5f}};
-        for (int i = 0; i < 4; ++i) {
-            planes[i].setNormal(normals[i][0], normals[i][1]);
-            planes[i].setPoint(points[i][0], points[i][1]);
-            compound.addChild(planes[i]);
-        }
-    }
-    PlaneShape planes[4];
-    CompoundShape compound;
-};
 
 void expectContact(const Contact& c, Vector2 point, Vector2 normal, float depth) {
     EXPECT_NEAR(c.point.x, point.x, 1e-5f);
@@ -54,9 +40,13 @@ TEST(Shapes, CircleAgainstCircle) {
         {{0.99f, 0}, {0, 0}, true, {0.495f, 0}, {1, 0}, 0.01f},
         {{0, 0}, {0.99f, 0}, true, {0.495f, 0}, {-1, 0}, 0.01f},
         {{2, 3.5f}, {2, 3}, true, {2, 3.25f}, {0, 1}, 0.5f},
-        {{1 + s, 1 + s}, {1, 1}, true, {1 + 0.3f / std::sqrt(2.0f), 1 + 0.3f / std::sqrt(2.0f)},
-         {std::sqrt(0.5f), std::sqrt(0.5f)}, 0.4f},
-        {{1.0f, 0}, {0, 0}, false, {}, {}, 0},  // touching exactly is no contact
+        {{1 + s, 1 + s},
+         {1, 1},
+         true,
+         {1 + 0.3f / std::sqrt(2.0f), 1 + 0.3f / std::sqrt(2.0f)},
+         {std::sqrt(0.5f), std::sqrt(0.5f)},
+         0.4f},
+        {{1.0f, 0}, {0, 0}, false, {}, {}, 0}, // touching exactly is no contact
         {{3.0f, 2.0f}, {0, 0}, false, {}, {}, 0},
     };
     for (const Case& c : cases) {
@@ -84,7 +74,7 @@ TEST(Shapes, CirclesOnTheSameCentreGetAFixedUnitNormal) {
 }
 
 TEST(Shapes, CircleAgainstPlane) {
-    Walls walls;
+    ArenaWalls walls;
     const PlaneShape& left = walls.planes[0]; // normal (1, 0), offset 0.5
     EXPECT_FLOAT_EQ(left.offset, 0.5f);
 
@@ -111,7 +101,7 @@ TEST(Shapes, CircleAgainstPlane) {
 }
 
 TEST(Shapes, CircleInACornerTouchesBothWallsInChildOrder) {
-    Walls walls;
+    ArenaWalls walls;
     struct Case {
         Vector2 centre;
         int firstWall, secondWall;
@@ -140,8 +130,8 @@ TEST(Shapes, CircleInACornerTouchesBothWallsInChildOrder) {
 }
 
 TEST(Shapes, PlanesNeverTouchPlanes) {
-    Walls walls;
-    Walls others;
+    ArenaWalls walls;
+    ArenaWalls others;
     CollisionResult result;
     EXPECT_FALSE(walls.planes[0].collide(walls.planes[2], result));
     EXPECT_FALSE(walls.planes[1].collide(walls.planes[1], result));

@@ -1,8 +1,8 @@
-#include <functional>
-#include <gtest/gtest.h>
-
 #include "entities/Entity.h"
 #include "world/EntityRegistry.h"
+
+#include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include <cmath>
-#include <gtest/gtest.h>
-#include <limits>
-
 #include "TestEntities.h"
 #include "physics/PointAttractor.h"
 #include "world/CollisionPass.h"
 #include "world/PhysicsStep.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -134,7 +134,6 @@ TEST_F(PhysicsStepTest, ShieldedShipAndRocketAreToldButNotPushedApart) {
 }
 
 TEST_F(PhysicsStepTest, ImmovableItemStaysWhereItFellAndIsStillTouched) {
-    Walls walls;
     auto item = enlist<Puck>(Vector2(2.0f, 2.0f), Vector2(), 0.25f);
     item->motion.setMass(0.0f);
     auto ship = enlist<Puck>(Vector2(3.0f, 2.0f), Vector2(-3.0f, 0.0f));

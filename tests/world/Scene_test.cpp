@@ -1,11 +1,11 @@
-#include <algorithm>
-#include <vector>
-#include <gtest/gtest.h>
-
 #include "TestEntities.h"
 #include "kit/Random.h"
 #include "physics/PointAttractor.h"
 #include "world/PhysicsStep.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -43,10 +43,9 @@ TEST(Scene, DozenCirclesStayInTheArenaUnderTheAttractor) {
         for (const Ref<Puck>& puck : pucks) {
             const RigidBody& body = puck->motion;
             ASSERT_TRUE(body.isFinite()) << "step " << i;
-            const float reach = std::max({-0.5f - (body.position.x - 0.5f),
-                                          -0.5f - (body.position.y - 0.5f),
-                                          body.position.x + 0.5f - 9.7f,
-                                          body.position.y + 0.5f - 7.5f});
+            const float reach =
+                std::max({-0.5f - (body.position.x - 0.5f), -0.5f - (body.position.y - 0.5f),
+                          body.position.x + 0.5f - 9.7f, body.position.y + 0.5f - 7.5f});
             deepest = std::max(deepest, reach);
         }
     }

@@ -2,16 +2,15 @@
 // Small entities for the world tests: a movable puck, bodiless obstacles, and
 // a log of every collision notice in the order the pass gave them.
 
-#include <functional>
-#include <vector>
-
 #include "entities/Entity.h"
 #include "physics/CircleShape.h"
 #include "physics/CollisionResult.h"
-#include "physics/CompoundShape.h"
-#include "physics/PlaneShape.h"
 #include "physics/RigidBody.h"
+#include "support/ArenaWalls.h"
 #include "world/EntityRegistry.h"
+
+#include <functional>
+#include <vector>
 
 struct Notice {
     EntityId self;
@@ -26,8 +25,8 @@ inline std::vector<Notice> noticeLog;
 class Listener : public Entity {
 public:
     void onCollision(const CollisionResult& result) override {
-        noticeLog.push_back(Notice{result.selfId, result.otherId, result.impulseApplied,
-                                   result.contacts});
+        noticeLog.push_back(
+            Notice{result.selfId, result.otherId, result.impulseApplied, result.contacts});
         if (onTouch) {
             onTouch(result);
         }
@@ -75,18 +74,8 @@ public:
 // The arena's four walls, without a body.
 class Walls : public Listener {
 public:
-    Walls() {
-        const float normals[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-        const float points[4][2] = {{-0.5f, 0}, {0, -0.5f}, {9.7f, 0}, {0, 7.5f}};
-        for (int i = 0; i < 4; ++i) {
-            planes[i].setNormal(normals[i][0], normals[i][1]);
-            planes[i].setPoint(points[i][0], points[i][1]);
-            compound.addChild(planes[i]);
-        }
-    }
-    Shape* shape() override { return &compound; }
-    PlaneShape planes[4];
-    CompoundShape compound;
+    Shape* shape() override { return &walls.compound; }
+    ArenaWalls walls;
 };
 
 // Adds a new entity to the global registry and flushes it in.
