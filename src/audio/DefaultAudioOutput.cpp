@@ -1,0 +1,61 @@
+#include "audio/AudioOutput.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// OpenAL Soft names its null backend's only device so.
+constexpr const char* kNullDeviceName = "No Output";
+
+// alsa-lib prints its errors (for example "cannot find card '0'" on a machine
+// without sound hardware) straight to standard error unless a handler is set.
+extern "C" void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
+
+void quietAlsa() {
+    // OpenAL Soft loads libasound itself when it probes its backends; loading
+    // it first yields the same library, whose handler is then already set.
+    // The handle is kept open for the life of the process on purpose.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) {
+        return;
+    }
+    auto setHandler =
+        reinterpret_cast<SetAlsaErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) {
+        setHandler(ignoreAlsaError);
+    }
+}
+
+} // namespace
+
+void quietAudioLibraries() {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    if (std::getenv("ALSOFT_LOGLEVEL") != nullptr) {
+        return;
+    }
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    quietAlsa();
+}
+
+ALCdevice* DefaultAudioOutput::open() {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device == nullptr) {
+        return nullptr;
+    }
+    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    if (name != nullptr && std::strcmp(name, kNullDeviceName) == 0) {
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    return device;
+}
