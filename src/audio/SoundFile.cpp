@@ -2,10 +2,25 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Frames decoded per read when a whole file is loaded.
 constexpr std::size_t kReadBlockFrames = 16384;
+
+// Samples are decoded as floats in [-1, 1] whatever the file holds: reading
+// 16-bit values straight from a file of floats gives rounded, unscaled
+// values (silence). Broken files may hold NaN, which becomes silence. Lossy decoders overshoot full scale a little; those
+// samples are clipped, not wrapped round into clicks.
+std::int16_t toSample(float value) {
+    float scaled = std::round(value * 32767.0f);
+    if (std::isnan(scaled)) {
+        return 0;
+    }
+    return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
 
 } // namespace
 
@@ -23,9 +38,6 @@ std::unique_ptr<SoundFile> SoundFile::open(const std::string& path) {
         sf_close(file);
         return nullptr;
     }
-    // Lossy decoders overshoot full scale a little; without clipping the
-    // conversion to 16 bits would wrap those samples round into loud clicks.
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     return std::unique_ptr<SoundFile>(new SoundFile(file, info.channels, info.samplerate));
 }
 
@@ -36,23 +48,27 @@ SoundFile::SoundFile(SNDFILE* file, int fileChannels, int sampleRate)
 SoundFile::~SoundFile() { sf_close(file_); }
 
 std::size_t SoundFile::read(std::int16_t* out, std::size_t frames) {
-    if (fileChannels_ <= 2) {
-        sf_count_t got = sf_readf_short(file_, out, static_cast<sf_count_t>(frames));
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
-    }
-    mixdown_.resize(frames * static_cast<std::size_t>(fileChannels_));
-    sf_count_t got = sf_readf_short(file_, mixdown_.data(), static_cast<sf_count_t>(frames));
+    const auto fileChannels = static_cast<std::size_t>(fileChannels_);
+    decoded_.resize(frames * fileChannels);
+    sf_count_t got = sf_readf_float(file_, decoded_.data(), static_cast<sf_count_t>(frames));
     if (got <= 0) {
         return 0;
     }
-    for (sf_count_t frame = 0; frame < got; ++frame) {
-        int sum = 0;
-        for (int channel = 0; channel < fileChannels_; ++channel) {
-            sum += mixdown_[static_cast<std::size_t>(frame * fileChannels_ + channel)];
+    const auto count = static_cast<std::size_t>(got);
+    if (fileChannels <= 2) {
+        for (std::size_t i = 0; i < count * fileChannels; ++i) {
+            out[i] = toSample(decoded_[i]);
         }
-        out[frame] = static_cast<std::int16_t>(sum / fileChannels_);
+        return count;
     }
-    return static_cast<std::size_t>(got);
+    for (std::size_t frame = 0; frame < count; ++frame) {
+        float sum = 0.0f;
+        for (std::size_t channel = 0; channel < fileChannels; ++channel) {
+            sum += decoded_[frame * fileChannels + channel];
+        }
+        out[frame] = toSample(sum / static_cast<float>(fileChannels));
+    }
+    return count;
 }
 
 bool SoundFile::rewind() { return sf_seek(file_, 0, SEEK_SET) == 0; }

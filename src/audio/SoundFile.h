@@ -43,5 +43,5 @@ private:
     int fileChannels_;
     int outputChannels_;
     int sampleRate_;
-    std::vector<std::int16_t> mixdown_; // scratch for files of more than two channels
+    std::vector<float> decoded_; // scratch: one read's frames as the file holds them
 };
