@@ -1,9 +1,11 @@
 #include "audio/AudioOutput.h"
 
+#include <AL/alext.h>
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -32,6 +34,22 @@ void quietAlsa() {
     }
 }
 
+// Some versions of OpenAL Soft report the default device's name in place of
+// the real one for ALC_DEVICE_SPECIFIER; the full name is asked for too.
+bool isNullDevice(ALCdevice* device) {
+    for (ALCenum which : {ALC_DEVICE_SPECIFIER, ALC_ALL_DEVICES_SPECIFIER}) {
+        if (which == ALC_ALL_DEVICES_SPECIFIER &&
+            alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") != ALC_TRUE) {
+            continue;
+        }
+        const ALCchar* name = alcGetString(device, which);
+        if (name != nullptr && std::strcmp(name, kNullDeviceName) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void quietAudioLibraries() {
@@ -52,9 +70,8 @@ ALCdevice* DefaultAudioOutput::open() {
     if (device == nullptr) {
         return nullptr;
     }
-    const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    if (name != nullptr && std::strcmp(name, kNullDeviceName) == 0) {
-        alcCloseDevice(device);
+    if (isNullDevice(device)) {
+        alcCloseDevice(device); // before a context starts its mixing thread
         return nullptr;
     }
     return device;
