@@ -1,10 +1,9 @@
 #include "audio/AudioOutput.h"
 
 #include <AL/alext.h>
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <initializer_list>
 
 namespace {

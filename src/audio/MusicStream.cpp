@@ -8,7 +8,9 @@ MusicStream::MusicStream(ALuint source, std::unique_ptr<SoundFile> file)
     alGenBuffers(kBuffers, buffers_.data());
 }
 
-MusicStream::~MusicStream() { alDeleteBuffers(kBuffers, buffers_.data()); }
+MusicStream::~MusicStream() {
+    alDeleteBuffers(kBuffers, buffers_.data());
+}
 
 bool MusicStream::prime() {
     for (ALuint buffer : buffers_) {

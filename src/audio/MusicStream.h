@@ -10,7 +10,6 @@
 #include "audio/SoundFile.h"
 
 #include <AL/al.h>
-
 #include <array>
 #include <memory>
 

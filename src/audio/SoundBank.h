@@ -5,7 +5,6 @@
 // fails at its header), and a file put in place later is then found.
 
 #include <AL/al.h>
-
 #include <string>
 #include <unordered_map>
 

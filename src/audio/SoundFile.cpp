@@ -1,9 +1,8 @@
 #include "audio/SoundFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -12,8 +11,9 @@ constexpr std::size_t kReadBlockFrames = 16384;
 
 // Samples are decoded as floats in [-1, 1] whatever the file holds: reading
 // 16-bit values straight from a file of floats gives rounded, unscaled
-// values (silence). Broken files may hold NaN, which becomes silence. Lossy decoders overshoot full scale a little; those
-// samples are clipped, not wrapped round into clicks.
+// values (silence). Lossy decoders overshoot full scale a little; those
+// samples are clipped, not wrapped round into clicks. NaN in a broken file
+// becomes silence.
 std::int16_t toSample(float value) {
     float scaled = std::round(value * 32767.0f);
     if (std::isnan(scaled)) {
@@ -42,10 +42,12 @@ std::unique_ptr<SoundFile> SoundFile::open(const std::string& path) {
 }
 
 SoundFile::SoundFile(SNDFILE* file, int fileChannels, int sampleRate)
-    : file_(file), fileChannels_(fileChannels), outputChannels_(fileChannels <= 2 ? fileChannels : 1),
-      sampleRate_(sampleRate) {}
+    : file_(file), fileChannels_(fileChannels),
+      outputChannels_(fileChannels <= 2 ? fileChannels : 1), sampleRate_(sampleRate) {}
 
-SoundFile::~SoundFile() { sf_close(file_); }
+SoundFile::~SoundFile() {
+    sf_close(file_);
+}
 
 std::size_t SoundFile::read(std::int16_t* out, std::size_t frames) {
     const auto fileChannels = static_cast<std::size_t>(fileChannels_);
@@ -71,7 +73,9 @@ std::size_t SoundFile::read(std::int16_t* out, std::size_t frames) {
     return count;
 }
 
-bool SoundFile::rewind() { return sf_seek(file_, 0, SEEK_SET) == 0; }
+bool SoundFile::rewind() {
+    return sf_seek(file_, 0, SEEK_SET) == 0;
+}
 
 std::vector<std::int16_t> SoundFile::readAll() {
     std::vector<std::int16_t> samples;

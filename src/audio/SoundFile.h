@@ -7,10 +7,9 @@
 // Only regular files are opened: a named pipe or a device given as a sound
 // path would block the game until something wrote to it.
 
-#include <sndfile.h>
-
 #include <cstdint>
 #include <memory>
+#include <sndfile.h>
 #include <string>
 #include <vector>
 

@@ -6,7 +6,6 @@
 #include "audio/StreamPump.h"
 
 #include <AL/alext.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +37,9 @@ float gainFor(float volume) {
 
 SoundSystem::SoundSystem() = default;
 
-SoundSystem::~SoundSystem() { shutdown(); }
+SoundSystem::~SoundSystem() {
+    shutdown();
+}
 
 void SoundSystem::init() {
     DefaultAudioOutput output;

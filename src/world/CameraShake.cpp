@@ -15,7 +15,9 @@ float amount = 0.0f;
 Vector2 offset;
 
 // A coordinate in [-1, 1] from the next value of the game's generator.
-float drawCoordinate() { return static_cast<float>(Random::next()) * 2.0f / Random::kMax - 1.0f; }
+float drawCoordinate() {
+    return static_cast<float>(Random::next()) * 2.0f / Random::kMax - 1.0f;
+}
 
 // A random direction: a point drawn in the unit disc, then made unit length.
 Vector2 drawDirection() {
@@ -51,6 +53,10 @@ void resetShake() {
     offset = Vector2();
 }
 
-float shakeAmount() { return amount; }
+float shakeAmount() {
+    return amount;
+}
 
-Vector2 shakeOffset() { return offset; }
+Vector2 shakeOffset() {
+    return offset;
+}

@@ -1,19 +1,24 @@
 #include "LoopbackSupport.h"
 
 #include <AL/alext.h>
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <numbers>
+#include <unistd.h>
 
 namespace {
 
-constexpr ALCint kLoopbackAttributes[] = {
-    ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-    ALC_FREQUENCY, kMixRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+constexpr ALCint kLoopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                          ALC_STEREO_SOFT,
+                                          ALC_FORMAT_TYPE_SOFT,
+                                          ALC_FLOAT_SOFT,
+                                          ALC_FREQUENCY,
+                                          kMixRate,
+                                          ALC_HRTF_SOFT,
+                                          ALC_FALSE,
+                                          0};
 
 constexpr std::size_t kStepFrames = kMixRate / 60; // one fixed step of the game
 
@@ -37,7 +42,9 @@ ALCdevice* LoopbackOutput::open() {
     return device_;
 }
 
-const ALCint* LoopbackOutput::contextAttributes() const { return kLoopbackAttributes; }
+const ALCint* LoopbackOutput::contextAttributes() const {
+    return kLoopbackAttributes;
+}
 
 std::vector<float> LoopbackOutput::render(std::size_t frames) {
     std::vector<float> stereo(frames * 2);
@@ -93,7 +100,8 @@ void writeTone(const std::string& path, const ToneFile& tone) {
     for (const ToneSegment& segment : tone.segments) {
         auto count = static_cast<std::size_t>(segment.seconds * tone.sampleRate);
         for (std::size_t i = 0; i < count; ++i) {
-            auto value = static_cast<float>(segment.hertz > 0 ? tone.amplitude * std::sin(phase) : 0.0);
+            auto value =
+                static_cast<float>(segment.hertz > 0 ? tone.amplitude * std::sin(phase) : 0.0);
             phase += 2.0 * std::numbers::pi * segment.hertz / tone.sampleRate;
             frames.insert(frames.end(), static_cast<std::size_t>(tone.channels), value);
         }
@@ -178,7 +186,9 @@ ConsoleCapture::ConsoleCapture() {
     }
 }
 
-ConsoleCapture::~ConsoleCapture() { finish(); }
+ConsoleCapture::~ConsoleCapture() {
+    finish();
+}
 
 std::string ConsoleCapture::finish() {
     if (file_ == nullptr) {

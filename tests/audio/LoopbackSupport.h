@@ -6,10 +6,9 @@
 #include "audio/AudioOutput.h"
 #include "audio/SoundSystem.h"
 
-#include <sndfile.h>
-
 #include <cstddef>
 #include <cstdio>
+#include <sndfile.h>
 #include <string>
 #include <vector>
 

@@ -3,11 +3,10 @@
 
 #include "LoopbackSupport.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 

@@ -5,10 +5,9 @@
 
 #include "LoopbackSupport.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iostream>
 
 namespace {

@@ -6,10 +6,9 @@
 #include "kit/Random.h"
 #include "world/CameraShake.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -95,8 +94,8 @@ TEST_P(ShakeDecay, DecaysGeometricallyAndStopsBelowTheCutOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Decays, ShakeDecay,
-                         testing::Values(DecayCase{0.9f, 43, true},  // 0.9^44 = 0.0097
-                                         DecayCase{0.5f, 6, true},   // 0.5^7 = 0.0078
+                         testing::Values(DecayCase{0.9f, 43, true}, // 0.9^44 = 0.0097
+                                         DecayCase{0.5f, 6, true},  // 0.5^7 = 0.0078
                                          DecayCase{1.0f, 1000, false}));
 
 TEST_F(CameraShakeTest, StrongestShakeWinsAndShakesDoNotAddUp) {
