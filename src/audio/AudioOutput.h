@@ -33,7 +33,7 @@ public:
 
 // Keeps OpenAL Soft and the ALSA library it loads from writing warnings to
 // the console (a machine without a sound card would otherwise get a screen
-// of them at start-up). Leaves everything as it is when the user has set
-// ALSOFT_LOGLEVEL, so the messages can still be asked for. Call it before the
+// of them at start-up). A user's own ALSOFT_LOGLEVEL is kept, so the
+// messages can still be asked for (3 shows everything). Call it before the
 // first OpenAL call of the process; later calls do nothing.
 void quietAudioLibraries();

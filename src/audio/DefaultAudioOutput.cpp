@@ -57,11 +57,12 @@ void quietAudioLibraries() {
         return;
     }
     done = true;
-    if (std::getenv("ALSOFT_LOGLEVEL") != nullptr) {
-        return;
-    }
+    // The user's own ALSOFT_LOGLEVEL wins; ALSA is quietened along with
+    // OpenAL Soft unless that level asks for messages.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
-    quietAlsa();
+    if (std::atoi(std::getenv("ALSOFT_LOGLEVEL")) <= 0) {
+        quietAlsa();
+    }
 }
 
 ALCdevice* DefaultAudioOutput::open() {

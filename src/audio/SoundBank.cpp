@@ -15,13 +15,14 @@ ALuint SoundBank::get(const std::string& path) {
     if (found != buffers_.end()) {
         return found->second;
     }
-    auto file = SoundFile::open(path);
+    auto file = openStream(path);
     if (file == nullptr) {
         return 0;
     }
     std::vector<std::int16_t> samples = file->readAll();
     // OpenAL takes the size in bytes as an int: longer sounds cannot be held.
     if (samples.empty() || samples.size() > kMaxSamples) {
+        unreadable_.insert(path);
         return 0;
     }
     ALuint buffer = 0;
@@ -33,10 +34,22 @@ ALuint SoundBank::get(const std::string& path) {
     if (alGetError() != AL_NO_ERROR) {
         // Out of memory, or a sample rate the library refuses.
         alDeleteBuffers(1, &buffer);
+        unreadable_.insert(path);
         return 0;
     }
     buffers_.emplace(path, buffer);
     return buffer;
+}
+
+std::unique_ptr<SoundFile> SoundBank::openStream(const std::string& path) {
+    if (unreadable_.count(path) != 0) {
+        return nullptr;
+    }
+    auto file = SoundFile::open(path);
+    if (file == nullptr) {
+        unreadable_.insert(path);
+    }
+    return file;
 }
 
 void SoundBank::clear() {
@@ -44,4 +57,5 @@ void SoundBank::clear() {
         alDeleteBuffers(1, &buffer);
     }
     buffers_.clear();
+    unreadable_.clear();
 }

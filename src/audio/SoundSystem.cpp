@@ -79,7 +79,7 @@ void SoundSystem::playMusic(const std::string& path, float volume) {
     if (context_ == nullptr) {
         return;
     }
-    auto file = SoundFile::open(path);
+    auto file = bank_->openStream(path);
     if (file == nullptr) {
         return;
     }

@@ -71,6 +71,21 @@ TEST_P(SoundBadFile, IsSilentAndQuietAndLaterSoundsPlay) {
     EXPECT_NEAR(measuredFrequency(audio.render(0.4), 0.0, 0.4), 440.0, 2.0);
 }
 
+// Each failed attempt to open a broken Ogg file leaks inside libsndfile, and
+// a broken shot sound would be asked for at every shot: a path that failed
+// once stays silent for the run, even when a good file replaces it.
+TEST(SoundBadFiles, UnreadablePathIsNotTriedAgain) {
+    LoopbackSound audio;
+    std::string path = audio.path("broken.ogg");
+    writeCutOgg(path);
+    audio.sound.playSound(path, 1.0f);
+    audio.sound.playMusic(path, 1.0f);
+    writeTone(path, {44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, {{440.0, 0.5}}});
+    audio.sound.playSound(path, 1.0f);
+    audio.sound.playMusic(path, 1.0f);
+    EXPECT_LT(peak(audio.render(0.4), 0.0, 0.4), 1e-4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, SoundBadFile, testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 

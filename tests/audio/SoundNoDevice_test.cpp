@@ -25,6 +25,7 @@ int threadCount() {
 
 // Exits 0 when all went quietly; otherwise says why on standard error.
 void playWithoutDevice(bool deviceMayExist) {
+    unsetenv("ALSOFT_LOGLEVEL"); // as a player starts the game; the parent test sets it
     int threadsBefore = threadCount();
     SoundSystem sound;
     ConsoleCapture console;
