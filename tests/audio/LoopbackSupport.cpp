@@ -113,9 +113,14 @@ void writeTone(const std::string& path, const ToneFile& tone) {
             frames.insert(frames.end(), static_cast<std::size_t>(tone.channels), value);
         }
     }
-    auto written = sf_writef_float(file, frames.data(),
-                                   static_cast<sf_count_t>(frames.size() / tone.channels));
-    EXPECT_EQ(written, static_cast<sf_count_t>(frames.size() / tone.channels));
+    // In blocks: libvorbis runs out of stack when given minutes of audio at once.
+    constexpr std::size_t kBlockFrames = 4096;
+    const auto channels = static_cast<std::size_t>(tone.channels);
+    const std::size_t total = frames.size() / channels;
+    for (std::size_t at = 0; at < total; at += kBlockFrames) {
+        auto count = static_cast<sf_count_t>(std::min(kBlockFrames, total - at));
+        ASSERT_EQ(sf_writef_float(file, frames.data() + at * channels, count), count);
+    }
     sf_close(file);
 }
 
