@@ -73,6 +73,7 @@ struct DecayCase {
     float decay;
     int stepsAbove; // steps after which the amount is still above the cut-off
     bool endsAtCutOff;
+    const char* name;
 };
 
 class ShakeDecay : public CameraShakeTest, public testing::WithParamInterface<DecayCase> {};
@@ -94,9 +95,10 @@ TEST_P(ShakeDecay, DecaysGeometricallyAndStopsBelowTheCutOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Decays, ShakeDecay,
-                         testing::Values(DecayCase{0.9f, 43, true}, // 0.9^44 = 0.0097
-                                         DecayCase{0.5f, 6, true},  // 0.5^7 = 0.0078
-                                         DecayCase{1.0f, 1000, false}));
+                         testing::Values(DecayCase{0.9f, 43, true, "game"}, // 0.9^44 = 0.0097
+                                         DecayCase{0.5f, 6, true, "fast"},  // 0.5^7 = 0.0078
+                                         DecayCase{1.0f, 1000, false, "none"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CameraShakeTest, StrongestShakeWinsAndShakesDoNotAddUp) {
     systemSettings.shake_scale = 2.0f;
