@@ -21,9 +21,13 @@ constexpr double kPi = std::numbers::pi;
 constexpr Box kField{-0.5, -0.5, 9.7, 7.5};
 constexpr Vec2 kBlackHole{5.9, 4.2};
 
-Frame floorFrame() { return Frame::fit(1024, 1024, -0.9, -0.5, 16.1, 11.5); }
+Frame floorFrame() {
+    return Frame::fit(1024, 1024, -0.9, -0.5, 16.1, 11.5);
+}
 
-bool inField(Vec2 p) { return p.x >= kField.x0 && p.x <= kField.x1 && p.y >= kField.y0 && p.y <= kField.y1; }
+bool inField(Vec2 p) {
+    return p.x >= kField.x0 && p.x <= kField.x1 && p.y >= kField.y0 && p.y <= kField.y1;
+}
 
 void addStars(Canvas& c, std::uint32_t seed, int count) {
     Scatter scatter(seed);

@@ -55,7 +55,8 @@ Mask::Mask(const Frame& frame)
     : frame_(frame), cover_(static_cast<size_t>(frame.width) * frame.height, 0.0f) {}
 
 Mask& Mask::add(const Shape& shape, double opacity) {
-    TexelRange r = texelsOf(frame_, shape.bounds.grown(2.0 / std::min(frame_.scaleX, frame_.scaleY)));
+    TexelRange r =
+        texelsOf(frame_, shape.bounds.grown(2.0 / std::min(frame_.scaleX, frame_.scaleY)));
     for (int y = r.y0; y < r.y1; ++y) {
         for (int x = r.x0; x < r.x1; ++x) {
             double c = coverage(frame_, shape(frame_.toDesign(x + 0.5, y + 0.5))) * opacity;
@@ -66,7 +67,8 @@ Mask& Mask::add(const Shape& shape, double opacity) {
 }
 
 Mask& Mask::cut(const Shape& shape) {
-    TexelRange r = texelsOf(frame_, shape.bounds.grown(2.0 / std::min(frame_.scaleX, frame_.scaleY)));
+    TexelRange r =
+        texelsOf(frame_, shape.bounds.grown(2.0 / std::min(frame_.scaleX, frame_.scaleY)));
     for (int y = r.y0; y < r.y1; ++y) {
         for (int x = r.x0; x < r.x1; ++x) {
             double c = coverage(frame_, shape(frame_.toDesign(x + 0.5, y + 0.5)));
@@ -188,7 +190,8 @@ void Canvas::paintField(const std::function<Colour(Vec2)>& field) {
 void Canvas::fadeEdges(int texels) {
     for (int y = 0; y < frame_.height; ++y) {
         for (int x = 0; x < frame_.width; ++x) {
-            int edge = std::min(std::min(x, frame_.width - 1 - x), std::min(y, frame_.height - 1 - y));
+            int edge =
+                std::min(std::min(x, frame_.width - 1 - x), std::min(y, frame_.height - 1 - y));
             if (edge >= texels) {
                 continue;
             }

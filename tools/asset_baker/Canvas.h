@@ -20,8 +20,8 @@
 #include <vector>
 
 struct Frame {
-    int width = 0, height = 0; // texels
-    double x0 = 0, y0 = 0;     // design point at the top-left texel corner
+    int width = 0, height = 0;     // texels
+    double x0 = 0, y0 = 0;         // design point at the top-left texel corner
     double scaleX = 1, scaleY = 1; // texels per design unit
 
     Vec2 toDesign(double px, double py) const { return {x0 + px / scaleX, y0 + py / scaleY}; }

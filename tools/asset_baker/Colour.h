@@ -14,8 +14,7 @@ struct Colour {
 
 // 0xRRGGBB
 constexpr Colour hex(std::uint32_t rgb, double alpha = 1.0) {
-    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0,
-            alpha};
+    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha};
 }
 
 inline Colour mix(const Colour& a, const Colour& b, double t) {

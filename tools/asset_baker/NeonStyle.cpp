@@ -2,6 +2,10 @@
 
 namespace art {
 
+Canvas unitCanvas(int texels) {
+    return Canvas(Frame::fit(texels, texels, -0.5, -0.5, 0.5, 0.5));
+}
+
 void neon(Canvas& canvas, const Shape& body, Colour line, Colour fill, double lineWidth,
           double glowRadius) {
     Mask inside = canvas.mask();

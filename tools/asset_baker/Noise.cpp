@@ -12,7 +12,9 @@ double lattice(int x, int y, std::uint32_t seed) {
     return (h & 0xFFFFFF) / 16777215.0;
 }
 
-double smooth(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+double smooth(double t) {
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
 
 } // namespace
 

@@ -8,9 +8,7 @@ namespace {
 
 constexpr Vec2 kCentre{0, 0};
 
-Canvas unitCanvas(int texels) {
-    return Canvas(Frame::fit(texels, texels, -0.5, -0.5, 0.5, 0.5));
-}
+using art::unitCanvas;
 
 Canvas puff() {
     Canvas c = unitCanvas(64);

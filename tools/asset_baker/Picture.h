@@ -21,7 +21,7 @@ struct BakeContext {
 };
 
 struct Picture {
-    std::string file;   // path inside the data location, e.g. "textures/p1_top.png"
+    std::string file;    // path inside the data location, e.g. "textures/p1_top.png"
     bool opaque = false; // written as RGB without alpha
     std::function<Canvas(const BakeContext&)> draw;
 };
@@ -35,13 +35,16 @@ std::vector<Picture> particlePictures();
 // Painting helpers shared by the picture files.
 namespace art {
 
+// A square picture of `texels` for a sprite drawn in units of its size (-0.5..0.5).
+Canvas unitCanvas(int texels);
+
 // A bright outlined shape over a dark body, with a soft glow around the line:
 // the look of everything that flies.
 void neon(Canvas& canvas, const Shape& body, Colour line, Colour fill, double lineWidth,
           double glowRadius);
 // A glowing band (a stroke, a capsule); hotShrink > 0 adds a paler core that
 // much narrower on each side.
-void neonLine(Canvas& canvas, const Shape& band, Colour line, double glowRadius,
-              double gain = 1.5, double hotShrink = 0);
+void neonLine(Canvas& canvas, const Shape& band, Colour line, double glowRadius, double gain = 1.5,
+              double hotShrink = 0);
 
 } // namespace art

@@ -20,7 +20,9 @@ constexpr Colour kCyan = hex(0x3EE6FF);
 constexpr Colour kGold = hex(0xFFD84A);
 constexpr Colour kInk = hex(0xE8F6FF);
 
-Canvas screenCanvas() { return Canvas(Frame::fit(1024, 1024, 0, 0, 800, 600)); }
+Canvas screenCanvas() {
+    return Canvas(Frame::fit(1024, 1024, 0, 0, 800, 600));
+}
 
 void panel(Canvas& c, Vec2 lo, Vec2 hi, double radius, Colour border, double opacity) {
     Shape box = rectangle(lo, hi, radius);
@@ -66,16 +68,16 @@ Canvas overlay(const BakeContext& ctx) {
     corners(c, kCyan.withAlpha(0.8));
     // Hit points: an icon, then the number the game writes at (60, 30).
     panel(c, {18, 22}, {138, 66}, 8, kCyan, 0.55);
-    Shape cross = unite(rectangle({31, 39}, {41, 49}, 1), unite(rectangle({33, 35}, {39, 53}, 2),
-                                                                 rectangle({27, 41}, {45, 47}, 2)));
+    Shape cross = unite(rectangle({31, 39}, {41, 49}, 1),
+                        unite(rectangle({33, 35}, {39, 53}, 2), rectangle({27, 41}, {45, 47}, 2)));
     art::neon(c, circle({36, 44}, 13), kCyan, hex(0x06182A), 2, 3);
     c.fill(subtract(cross, rectangle({31, 39}, {41, 49}, 1)), kCyan);
     c.fill(rectangle({31, 39}, {41, 49}, 1), kCyan);
     // Frame rate at (40, 575).
     panel(c, {30, 569}, {150, 596}, 6, kCyan, 0.45);
     TextStyle mark{ctx.bold, 15, 3};
-    glowingText(c, mark, "CORVANTIS", {780, 36}, Align::Right, solid(kCyan.withAlpha(0.6)),
-                kCyan, 0);
+    glowingText(c, mark, "CORVANTIS", {780, 36}, Align::Right, solid(kCyan.withAlpha(0.6)), kCyan,
+                0);
     return c;
 }
 
@@ -100,7 +102,8 @@ void starfield(Canvas& c, double opacity) {
 // A key drawn as a key cap; returns its width.
 double keyCap(Canvas& c, const TextStyle& style, const std::string& key, Vec2 baselineLeft) {
     double w = textWidth(c.frame(), style, key) + 16;
-    Shape cap = rectangle({baselineLeft.x, baselineLeft.y - 17}, {baselineLeft.x + w, baselineLeft.y + 6}, 5);
+    Shape cap = rectangle({baselineLeft.x, baselineLeft.y - 17},
+                          {baselineLeft.x + w, baselineLeft.y + 6}, 5);
     c.fill(cap, hex(0x10243A, 0.9));
     art::neonLine(c, outline(offset(cap, -0.75), 1.5), kCyan, 2.5, 0.8);
     Mask m = c.mask();
@@ -148,8 +151,9 @@ Canvas menu(const BakeContext& ctx) {
         std::vector<std::string> keys;
     };
     std::vector<Row> rows = {
-        {"Move", {bound(ctx, "up", "W"), bound(ctx, "left", "A"), bound(ctx, "down", "S"),
-                  bound(ctx, "right", "D")}},
+        {"Move",
+         {bound(ctx, "up", "W"), bound(ctx, "left", "A"), bound(ctx, "down", "S"),
+          bound(ctx, "right", "D")}},
         {"Aim", {"Mouse"}},
         {"Fire", {"Left button"}},
         {"Rockets", {"Right button"}},
@@ -196,8 +200,8 @@ Canvas win(const BakeContext& ctx) {
     TextStyle line{ctx.condensed, 18, 1};
     glowingText(c, line, "All one hundred raiders came through the black hole.", {400, 342},
                 Align::Centre, solid(kInk), kCyan, 0);
-    glowingText(c, line, "The arena is still yours.", {400, 364}, Align::Centre, solid(kInk),
-                kCyan, 0);
+    glowingText(c, line, "The arena is still yours.", {400, 364}, Align::Centre, solid(kInk), kCyan,
+                0);
     TextStyle hint{ctx.bold, 14, 2};
     glowingText(c, hint, "PRESS " + upper(bound(ctx, "quit", "F10")) + " TO LEAVE", {400, 398},
                 Align::Centre, solid(kGold.withAlpha(0.9)), kGold, 0);

@@ -31,14 +31,15 @@ Shape rectangle(Vec2 lo, Vec2 hi, double r) {
 
 Shape capsule(Vec2 a, Vec2 b, double width) {
     double r = width / 2;
-    return {[=](Vec2 p) {
-                Vec2 ab = b - a;
-                double len2 = ab.dot(ab);
-                double t = len2 > 0 ? std::clamp((p - a).dot(ab) / len2, 0.0, 1.0) : 0.0;
-                return (p - (a + ab * t)).length() - r;
-            },
-            Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}
-                .grown(r)};
+    return {
+        [=](Vec2 p) {
+            Vec2 ab = b - a;
+            double len2 = ab.dot(ab);
+            double t = len2 > 0 ? std::clamp((p - a).dot(ab) / len2, 0.0, 1.0) : 0.0;
+            return (p - (a + ab * t)).length() - r;
+        },
+        Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}.grown(
+            r)};
 }
 
 Shape polygon(std::vector<Vec2> pts) {

@@ -21,7 +21,9 @@ struct Vec2 {
 
 // Unit vector of a compass angle in the picture: 0 points down the picture (+y),
 // as angle 0 points along +y in the game world.
-inline Vec2 direction(double angle) { return {-std::sin(angle), std::cos(angle)}; }
+inline Vec2 direction(double angle) {
+    return {-std::sin(angle), std::cos(angle)};
+}
 
 struct Box {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -26,11 +26,13 @@ const Palette kFighter{hex(0xFF9A2E), hex(0x2A1405)};
 const Palette kHeavy{hex(0xFF52DC), hex(0x26061F)};
 const Palette kBrute{hex(0xFFD84A), hex(0x2A2205)};
 
-constexpr double kLine = 0.028;  // outline width, world units
-constexpr double kGlow = 0.03;   // glow radius
+constexpr double kLine = 0.028; // outline width, world units
+constexpr double kGlow = 0.03;  // glow radius
 constexpr Vec2 kCentre{0, 0};
 
-Canvas shipCanvas() { return Canvas(Frame::fit(kShipTexels, kShipTexels, -0.5, -0.5, 0.5, 0.5)); }
+Canvas shipCanvas() {
+    return Canvas(Frame::fit(kShipTexels, kShipTexels, -0.5, -0.5, 0.5, 0.5));
+}
 
 void dimLines(Canvas& c, const Shape& lines, const Palette& p) {
     Mask m = c.mask();
@@ -122,8 +124,7 @@ Canvas enemyTurret(const Palette& p, int barrels, double barrelWidth, double dom
     }
     art::neon(c, guns, p.line, p.fill, 0.02, kGlow);
     art::neon(c, circle(kCentre, domeRadius), p.line, p.fill, kLine, kGlow);
-    art::neonLine(c, circle({0, -0.015}, domeRadius * 0.35), mix(p.line, hex(0xFFFFFF), 0.6),
-                  0.03);
+    art::neonLine(c, circle({0, -0.015}, domeRadius * 0.35), mix(p.line, hex(0xFFFFFF), 0.6), 0.03);
     return c;
 }
 
@@ -131,10 +132,12 @@ Canvas enemyTurret(const Palette& p, int barrels, double barrelWidth, double dom
 
 std::vector<Picture> shipPictures() {
     return {
-        {"textures/player1_hull.png", false, [](const BakeContext&) { return playerHull(kPlayer1); }},
+        {"textures/player1_hull.png", false,
+         [](const BakeContext&) { return playerHull(kPlayer1); }},
         {"textures/player1_turret.png", false,
          [](const BakeContext&) { return playerTurret(kPlayer1); }},
-        {"textures/player2_hull.png", false, [](const BakeContext&) { return playerHull(kPlayer2); }},
+        {"textures/player2_hull.png", false,
+         [](const BakeContext&) { return playerHull(kPlayer2); }},
         {"textures/player2_turret.png", false,
          [](const BakeContext&) { return playerTurret(kPlayer2); }},
         {"textures/scout_hull.png", false, [](const BakeContext&) { return scoutHull(); }},

@@ -12,9 +12,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr Vec2 kCentre{0, 0};
 
-Canvas unitCanvas(int texels) {
-    return Canvas(Frame::fit(texels, texels, -0.5, -0.5, 0.5, 0.5));
-}
+using art::unitCanvas;
 
 // An energy bolt: a soft trail, a glowing body and a white-hot head.
 Canvas bolt(Colour colour, double width) {
@@ -93,8 +91,7 @@ Canvas shieldBubble(Colour colour) {
     c.fill(ring, mix(colour, hex(0xFFFFFF), 0.5));
     // A highlight on the upper left sells the bubble.
     Mask shine = c.mask();
-    shine.add(intersect(outline(circle(kCentre, rim - 0.06), 0.03),
-                        circle({-0.3, -0.3}, 0.25)));
+    shine.add(intersect(outline(circle(kCentre, rim - 0.06), 0.03), circle({-0.3, -0.3}, 0.25)));
     c.fill(shine.blurred(0.01), hex(0xFFFFFF, 0.7));
     return c;
 }

@@ -13,8 +13,8 @@ enum class Align { Left, Centre, Right };
 
 struct TextStyle {
     GlyphRenderer* face = nullptr;
-    double size = 20;     // em height in design units
-    double tracking = 0;  // extra space between letters, design units
+    double size = 20;    // em height in design units
+    double tracking = 0; // extra space between letters, design units
 };
 
 // Width of a line of ASCII text in design units.

@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
         BakeContext context{&bold, &condensed, &book, readKeyBindings(sysconfig)};
 
         std::vector<Picture> pictures;
-        for (auto group : {shipPictures, shotPictures, arenaPictures, screenPictures,
-                           particlePictures}) {
+        for (auto group :
+             {shipPictures, shotPictures, arenaPictures, screenPictures, particlePictures}) {
             for (Picture& p : group()) {
                 pictures.push_back(std::move(p));
             }

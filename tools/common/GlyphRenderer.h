@@ -14,11 +14,11 @@ struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
 struct GlyphBitmap {
-    int left = 0;    // pixels from the pen position to the first column
-    int top = 0;     // pixels from the baseline up to the first row
+    int left = 0; // pixels from the pen position to the first column
+    int top = 0;  // pixels from the baseline up to the first row
     int width = 0;
     int rows = 0;
-    double advance = 0; // pen movement in pixels (hinted)
+    double advance = 0;                 // pen movement in pixels (hinted)
     std::vector<std::uint8_t> coverage; // rows * width bytes, top row first
 };
 

@@ -1,8 +1,7 @@
 #include "PngFile.h"
 
-#include <png.h>
-
 #include <cstdio>
+#include <png.h>
 
 bool writePng(const std::string& path, int width, int height, int channels,
               const std::vector<std::uint8_t>& pixels) {

@@ -19,7 +19,9 @@ struct Fit {
 };
 
 // Pen position inside the cell that centres the advance box on the cell.
-double penInCell(int cell, int advance) { return (cell - advance) / 2.0; }
+double penInCell(int cell, int advance) {
+    return (cell - advance) / 2.0;
+}
 
 int roundedAdvance(const GlyphRenderer& renderer, int code, int tracking) {
     return static_cast<int>(std::lround(renderer.advance(static_cast<char32_t>(code)))) + tracking;

@@ -15,10 +15,10 @@
 class GlyphRenderer;
 
 struct FontAtlas {
-    int cell = 0;     // cell width and height in texels
-    int baseline = 0; // texels from the top of a cell to the baseline
-    int width = 0;    // texture width: next power of two of 16 * cell
-    int height = 0;   // texture height: next power of two of 8 * cell
+    int cell = 0;                             // cell width and height in texels
+    int baseline = 0;                         // texels from the top of a cell to the baseline
+    int width = 0;                            // texture width: next power of two of 16 * cell
+    int height = 0;                           // texture height: next power of two of 8 * cell
     std::array<std::uint16_t, 128> advance{}; // texels, 0 for control codes
     std::vector<std::uint8_t> alpha;          // width * height coverage bytes, top row first
 };

@@ -1,8 +1,7 @@
 #include "FontFile.h"
 
-#include <zlib.h>
-
 #include <stdexcept>
+#include <zlib.h>
 
 namespace {
 

@@ -123,8 +123,8 @@ std::vector<std::uint8_t> renderPreview(const FontAtlas& atlas, int width, int h
     for (const PreviewLine& line : lines) {
         for (int dy : {-1, 1}) {
             for (int dx : {-1, 1}) {
-                drawString(target, atlas, mips, line.text, line.x + dx, line.y + dy, line.size,
-                           0, 0, 0);
+                drawString(target, atlas, mips, line.text, line.x + dx, line.y + dy, line.size, 0,
+                           0, 0);
             }
         }
         drawString(target, atlas, mips, line.text, line.x, line.y, line.size, line.r / 255.0f,

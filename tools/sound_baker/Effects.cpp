@@ -4,12 +4,9 @@
 
 namespace {
 
-Buffer make(double seconds) { return Buffer(static_cast<size_t>(seconds * kSampleRate), 0.0); }
-double timeOf(size_t i) { return static_cast<double>(i) / kSampleRate; }
-
 // Player bolt: a bright square chirp falling fast, over a short click.
 Buffer shot() {
-    Buffer b = make(0.18);
+    Buffer b = silence(0.18);
     Noise noise(1);
     OnePole tone;
     double phase = 0, sub = 0;
@@ -26,7 +23,7 @@ Buffer shot() {
 
 // Enemy bolt: a lower, buzzier saw chirp.
 Buffer enemyShot() {
-    Buffer b = make(0.24);
+    Buffer b = silence(0.24);
     StateVariable filter;
     double phase = 0;
     for (size_t i = 0; i < b.size(); ++i) {
@@ -41,7 +38,7 @@ Buffer enemyShot() {
 
 // Rocket launch: a noise whoosh sweeping up over a low rumble.
 Buffer rocket() {
-    Buffer b = make(0.75);
+    Buffer b = silence(0.75);
     Noise noise(2);
     StateVariable band;
     OnePole rumbleFilter;
@@ -58,7 +55,7 @@ Buffer rocket() {
 
 // Enemy plasma ball: a wobbling low tone with a fizz.
 Buffer plasma() {
-    Buffer b = make(0.5);
+    Buffer b = silence(0.5);
     Noise noise(3);
     OnePole fizz;
     double phase = 0;
@@ -75,7 +72,7 @@ Buffer plasma() {
 // Explosions: filtered noise falling in pitch, a sub thump and crackle.
 // `scale` stretches time and lowers the pitch for bigger ships.
 Buffer explosion(double scale, std::uint32_t seed) {
-    Buffer b = make(1.2 * scale + 0.3);
+    Buffer b = silence(1.2 * scale + 0.3);
     Noise noise(seed);
     Noise crackleNoise(seed + 100);
     StateVariable body;
@@ -94,10 +91,18 @@ Buffer explosion(double scale, std::uint32_t seed) {
     return b;
 }
 
-Buffer smallExplosion() { return explosion(0.7, 11); }
-Buffer mediumExplosion() { return explosion(1.0, 12); }
-Buffer bigExplosion() { return explosion(1.5, 13); }
-Buffer playerDeath() { return explosion(2.0, 14); }
+Buffer smallExplosion() {
+    return explosion(0.7, 11);
+}
+Buffer mediumExplosion() {
+    return explosion(1.0, 12);
+}
+Buffer bigExplosion() {
+    return explosion(1.5, 13);
+}
+Buffer playerDeath() {
+    return explosion(2.0, 14);
+}
 
 } // namespace
 

@@ -2,16 +2,9 @@
 
 #include <cmath>
 
-namespace {
-
-Buffer make(double seconds) { return Buffer(static_cast<size_t>(seconds * kSampleRate), 0.0); }
-double timeOf(size_t i) { return static_cast<double>(i) / kSampleRate; }
-
-} // namespace
-
 Buffer padVoice(double note, double seconds, double detuneCents, double brightness) {
     constexpr double kAttack = 0.8, kRelease = 1.2;
-    Buffer b = make(seconds + kRelease);
+    Buffer b = silence(seconds + kRelease);
     StateVariable filter;
     double phases[3] = {0.0, 0.31, 0.67};
     const double cents[3] = {-detuneCents, 0.0, detuneCents};
@@ -29,7 +22,7 @@ Buffer padVoice(double note, double seconds, double detuneCents, double brightne
 }
 
 Buffer bassVoice(double note, double seconds) {
-    Buffer b = make(seconds + 0.05);
+    Buffer b = silence(seconds + 0.05);
     StateVariable filter;
     double phase = 0;
     for (size_t i = 0; i < b.size(); ++i) {
@@ -43,7 +36,7 @@ Buffer bassVoice(double note, double seconds) {
 }
 
 Buffer arpVoice(double note, double seconds, double brightness) {
-    Buffer b = make(seconds + 0.35);
+    Buffer b = silence(seconds + 0.35);
     StateVariable filter;
     double phase = 0;
     for (size_t i = 0; i < b.size(); ++i) {
@@ -56,18 +49,19 @@ Buffer arpVoice(double note, double seconds, double brightness) {
 }
 
 Buffer bellVoice(double note) {
-    Buffer b = make(2.5);
+    Buffer b = silence(2.5);
     double f = noteHz(note);
     for (size_t i = 0; i < b.size(); ++i) {
         double t = timeOf(i);
-        b[i] = sine(f * t) * pluck(t, 0.004, 0.9) + 0.35 * sine(f * 2.76 * t) * pluck(t, 0.002, 0.3) +
+        b[i] = sine(f * t) * pluck(t, 0.004, 0.9) +
+               0.35 * sine(f * 2.76 * t) * pluck(t, 0.002, 0.3) +
                0.2 * sine(f * 5.4 * t) * pluck(t, 0.001, 0.12);
     }
     return b;
 }
 
 Buffer kick(double strength) {
-    Buffer b = make(0.45);
+    Buffer b = silence(0.45);
     double phase = 0;
     for (size_t i = 0; i < b.size(); ++i) {
         double t = timeOf(i);
@@ -78,7 +72,7 @@ Buffer kick(double strength) {
 }
 
 Buffer snare(std::uint32_t seed) {
-    Buffer b = make(0.3);
+    Buffer b = silence(0.3);
     Noise noise(seed);
     StateVariable band;
     double phase = 0;
@@ -92,7 +86,7 @@ Buffer snare(std::uint32_t seed) {
 }
 
 Buffer hat(std::uint32_t seed, double length) {
-    Buffer b = make(length * 6 + 0.01);
+    Buffer b = silence(length * 6 + 0.01);
     Noise noise(seed);
     OnePole low;
     for (size_t i = 0; i < b.size(); ++i) {

@@ -52,8 +52,8 @@ StereoLoop levelLoop() {
         if (cycle >= 1) {
             for (int s = 0; s < 16; ++s) {
                 int note = chord.pad[arpOrder[s % 8]] + 12;
-                song.place(b0 + s * 0.25, arpVoice(note, 0.12, cycle >= 2 ? 1.0 : 0.6), 0.16,
-                           -0.4, 0.6);
+                song.place(b0 + s * 0.25, arpVoice(note, 0.12, cycle >= 2 ? 1.0 : 0.6), 0.16, -0.4,
+                           0.6);
             }
         }
         if (cycle >= 2) {
@@ -92,8 +92,7 @@ StereoLoop menuLoop() {
         if (cycle >= 1) {
             for (int e = 0; e < 8; ++e) {
                 int note = chord.pad[(e * 2 + e / 4) % 4] + 12;
-                song.place(b0 + e * 0.5, arpVoice(note, 0.2, 0.35), 0.12, e % 2 ? 0.5 : -0.5,
-                           0.9);
+                song.place(b0 + e * 0.5, arpVoice(note, 0.2, 0.35), 0.12, e % 2 ? 0.5 : -0.5, 0.9);
             }
             song.place(b0, kick(0.6), 0.5, 0);
             song.place(b0 + 2.5, kick(0.4), 0.35, 0);

@@ -29,15 +29,23 @@ double StateVariable::bandPass(double x, double cutoff, double resonance) {
     return band_;
 }
 
-double sine(double phase) { return std::sin(kTwoPi * phase); }
-double saw(double phase) { return 2.0 * (phase - std::floor(phase)) - 1.0; }
-double square(double phase, double duty) { return (phase - std::floor(phase)) < duty ? 1.0 : -1.0; }
+double sine(double phase) {
+    return std::sin(kTwoPi * phase);
+}
+double saw(double phase) {
+    return 2.0 * (phase - std::floor(phase)) - 1.0;
+}
+double square(double phase, double duty) {
+    return (phase - std::floor(phase)) < duty ? 1.0 : -1.0;
+}
 double triangle(double phase) {
     double p = phase - std::floor(phase);
     return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
 }
 
-double noteHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+double noteHz(double note) {
+    return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 double pluck(double t, double attack, double decay) {
     if (t <= 0) {

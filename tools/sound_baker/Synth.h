@@ -3,6 +3,7 @@
 // filters over plain sample buffers at 44100 Hz. Everything is deterministic:
 // noise comes from a seeded generator, so a bake always gives the same bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,14 @@ constexpr int kSampleRate = 44100;
 constexpr double kTwoPi = 6.283185307179586;
 
 using Buffer = std::vector<double>;
+
+// A silent buffer of the given length, and the time of a sample index.
+inline Buffer silence(double seconds) {
+    return Buffer(static_cast<std::size_t>(seconds * kSampleRate), 0.0);
+}
+inline double timeOf(std::size_t index) {
+    return static_cast<double>(index) / kSampleRate;
+}
 
 class Noise {
 public:

@@ -9,12 +9,11 @@
 #include "Effects.h"
 #include "Music.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sndfile.h>
 #include <string>
 
 namespace {
