@@ -3,7 +3,14 @@
 // one translation unit, so they are all defined here, and nowhere else.
 // Each is declared extern in the header of its class.
 
+#include "WindowManager.h"
+#include "app/EventSource.h"
+#include "app/StateMachine.h"
+#include "config/IniDocument.h"
+#include "world/PlayState.h"
+
 // 1. gameSettings: the game content, from config.ini in the working directory.
+IniDocument gameSettings("config.ini");
 
 // 2. arena (id 100) and blackHole (id 101): the two entities that live for the whole run.
 
@@ -12,8 +19,10 @@
 // 4. keyboardMouseController, joystickController: the two ship controllers.
 
 // 5. eventSource: translates window-system events.
+EventSource eventSource;
 
 // 6. windowManager: uninitialised until start-up creates the window.
+WindowManager windowManager;
 
 // 7. fileSystem: the data sources.
 
@@ -22,11 +31,14 @@
 // 9. textureManager, fontManager: the resource caches.
 
 // 10. stateMachine.
+StateMachine stateMachine;
 
 // 11. playState.
+PlayState playState;
 
 // 12. entityRegistry.
 #include "world/EntityRegistry.h"
 EntityRegistry entityRegistry;
 
 // 13. particleSettings: the particle effects, from particle.ini in the working directory.
+IniDocument particleSettings("particle.ini");

@@ -1,2 +1,21 @@
-// Entry point: replaced by the start-up sequence.
-int main() { return 0; }
+// The entry point. Command-line arguments are not used.
+
+#include "app/EventSource.h"
+#include "app/StartUp.h"
+#include "app/StateMachine.h"
+#include "world/PlayState.h"
+
+namespace {
+
+constexpr int kPlayStateId = 0;
+
+} // namespace
+
+int main() {
+    startUp();
+    stateMachine.setEventSource(&eventSource);
+    stateMachine.addState(kPlayStateId, &playState);
+    stateMachine.run(kPlayStateId); // until the quit key or the window's close request
+    shutDown();
+    return 0;
+}

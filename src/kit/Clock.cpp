@@ -4,7 +4,14 @@
 
 namespace {
 
-const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
+// A function-local start time: process-wide objects read the clock during
+// static initialisation, possibly before a namespace-scope start time of this
+// file would have been set, and time would then run backwards once it is.
+std::chrono::steady_clock::time_point programStart() {
+    static const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    return start;
+}
+
 Clock::Source overrideSource = nullptr;
 
 } // namespace
@@ -13,7 +20,7 @@ double Clock::now() {
     if (overrideSource) {
         return overrideSource();
     }
-    const auto elapsed = std::chrono::steady_clock::now() - programStart;
+    const auto elapsed = std::chrono::steady_clock::now() - programStart();
     return std::chrono::duration<double>(elapsed).count();
 }
 

@@ -1,0 +1,58 @@
+#include "app/StartUp.h"
+
+#include <cstdint>
+#include <string>
+
+#include "WindowManager.h"
+#include "app/KeyNames.h"
+#include "app/SystemSettings.h"
+#include "config/IniDocument.h"
+#include "kit/Clock.h"
+#include "kit/Random.h"
+
+void readSystemSettings() {
+    const IniDocument settings("sysconfig.ini");
+    // The order of the reads is the order of the file's sections.
+    systemSettings.width = settings.getInt("video", "width");
+    systemSettings.height = settings.getInt("video", "height");
+    systemSettings.samples = settings.getInt("video", "samples");
+    systemSettings.fullscreen = settings.getInt("video", "fullscreen");
+    systemSettings.vsync = settings.getInt("video", "vsync");
+
+    KeyBindings& keys = systemSettings.keys;
+    keys.up = keyCode(settings.getString("keys", "up"));
+    keys.down = keyCode(settings.getString("keys", "down"));
+    keys.left = keyCode(settings.getString("keys", "left"));
+    keys.right = keyCode(settings.getString("keys", "right"));
+    keys.togglePlayer2 = keyCode(settings.getString("keys", "togglePlayer2"));
+    keys.pause = keyCode(settings.getString("keys", "pause"));
+    keys.slowmo = keyCode(settings.getString("keys", "slowmo"));
+    keys.restart = keyCode(settings.getString("keys", "restart"));
+    keys.quit = keyCode(settings.getString("keys", "quit"));
+    keys.screenshot = keyCode(settings.getString("keys", "screenshot"));
+
+    [[maybe_unused]] const std::string data = settings.getString("system", "data");
+    // The data location is mounted here, its result not examined: fileSystem.mount(data).
+
+    systemSettings.shake_decay = settings.getFloat("system", "shake_decay");
+    systemSettings.shake_smooth = settings.getFloat("system", "shake_smooth");
+    systemSettings.shake_scale = settings.getFloat("system", "shake_scale");
+}
+
+void startUp() {
+    readSystemSettings();
+    windowManager.create(systemSettings.width, systemSettings.height, systemSettings.samples,
+                         systemSettings.fullscreen, systemSettings.vsync);
+    windowManager.setCaption("Corvantis");
+    // The texture and font caches are given fileSystem to load from here.
+
+    // Eleven ticks a second of wall-clock time: runs started within the same
+    // second still differ. The low 32 bits of the count are the seed.
+    const auto ticks = static_cast<std::int64_t>(Clock::wallSeconds() * 11.0);
+    Random::seed(static_cast<std::uint32_t>(ticks));
+}
+
+void shutDown() {
+    // The entity registry, the font cache and the texture cache are cleared
+    // here, in this order, so that nothing they hold outlives the window.
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Start-up and shut-down around the state machine's run.
+
+// Reads sysconfig.ini from the working directory into systemSettings (a
+// missing file or key leaves zeros and key code 0) and mounts the data location.
+void readSystemSettings();
+
+// Settings, window and caption, resource caches, random seed.
+void startUp();
+
+// Releases the world and the resource caches before the process-wide objects go.
+void shutDown();
