@@ -10,6 +10,9 @@ namespace {
 
 std::vector<SDL_Joystick*> openJoysticks;
 
+constexpr int kFallbackWidth = 800;
+constexpr int kFallbackHeight = 600;
+
 void copyEvent(const SDL_Event& in, RawEvent& out) {
     out = RawEvent{};
     out.type = in.type;
@@ -111,12 +114,22 @@ Window::Window(const WindowSettings& settings) : settings_(settings) {
         flags |= SDL_NOFRAME;
     }
 
-    SDL_Surface* screen = SDL_SetVideoMode(settings.width, settings.height, 0, flags);
+    // No size (a missing sysconfig.ini): full screen takes the desktop's mode,
+    // which is what SDL makes of 0 x 0; a window would come out 1 x 1, so it
+    // gets the size the game's screens are drawn for.
+    int width = settings.width;
+    int height = settings.height;
+    if (width <= 0 || height <= 0) {
+        width = settings.fullscreen ? 0 : kFallbackWidth;
+        height = settings.fullscreen ? 0 : kFallbackHeight;
+    }
+
+    SDL_Surface* screen = SDL_SetVideoMode(width, height, 0, flags);
     if (!screen && settings.samples > 1) {
         // A display without multisampled visuals still gets a window.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        screen = SDL_SetVideoMode(settings.width, settings.height, 0, flags);
+        screen = SDL_SetVideoMode(width, height, 0, flags);
     }
     if (!screen) {
         std::printf("Unable to create OpenGL screen: %s\n", SDL_GetError());

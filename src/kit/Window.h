@@ -6,6 +6,9 @@
 //   process: "Unable to initialize SDL: <reason>" and exit code 1 when the
 //   video system cannot start, "Unable to create OpenGL screen: <reason>" and
 //   exit code 2 when the mode cannot be set.
+// - A width or height of 0 or less asks for a default size: the desktop's
+//   mode in full screen, 800 x 600 in a window; width() and height() tell
+//   the size the window got.
 // - Key events carry Unicode characters; every attached joystick is open and
 //   sends events.
 // - pollEvent hands out pending events as RawEvent, oldest first.

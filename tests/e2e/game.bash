@@ -1,0 +1,78 @@
+# Shared by the end-to-end scripts: runs the built game in a scratch directory
+# on the X display of the test run (a private Xvfb when there is none) and
+# drives it with xdotool. Sourced with the script's arguments: run dir, build dir.
+set -euo pipefail
+
+RUN_DIR=$(cd "$1" && pwd)
+BUILD_DIR=$(cd "$2" && pwd)
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+export LIBGL_ALWAYS_SOFTWARE=1
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+WORK=$(mktemp -d)
+GAME_PID=""
+WINDOW=""
+
+cleanup() {
+    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+        kill -9 "$GAME_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    if [ -f "$WORK/console.log" ]; then
+        sed 's/^/  console: /' "$WORK/console.log"
+    fi
+    exit 1
+}
+
+# The default settings with the window made small for the software renderer.
+write_sysconfig() {
+    sed -e 's/^width=.*/width=320/' -e 's/^height=.*/height=240/' -e 's/^samples=.*/samples=0/' \
+        "$RUN_DIR/sysconfig.ini" >"$WORK/sysconfig.ini"
+}
+
+start_game() {
+    (cd "$WORK" && exec "$RUN_DIR/corvantis" >console.log 2>&1) &
+    GAME_PID=$!
+}
+
+# Waits for the game's own window named exactly "Corvantis"; sets WINDOW.
+find_window() {
+    WINDOW=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$GAME_PID" \
+        --name '^Corvantis$' 2>/dev/null | head -n 1) || true
+    [ -n "$WINDOW" ] || fail "no visible window named Corvantis"
+    local name
+    name=$(xdotool getwindowname "$WINDOW")
+    [ "$name" = "Corvantis" ] || fail "window is named '$name'"
+}
+
+# Waits up to $1 seconds for the game to end and checks its exit code is $2.
+expect_exit() {
+    local seconds=$1 expected=$2 status=0
+    for ((i = 0; i < seconds * 10; i++)); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+        fail "the game still runs after ${seconds}s"
+    fi
+    wait "$GAME_PID" || status=$?
+    GAME_PID=""
+    [ "$status" -eq "$expected" ] || fail "exit code $status, expected $expected"
+}
+
+send_key() {
+    xdotool windowfocus --sync "$WINDOW"
+    xdotool key --clearmodifiers "$1"
+}
+
+send_close_request() {
+    "$BUILD_DIR/tests/tools/send_close_request" "$WINDOW" || fail "close request not sent"
+}
