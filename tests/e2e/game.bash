@@ -68,9 +68,26 @@ expect_exit() {
     [ "$status" -eq "$expected" ] || fail "exit code $status, expected $expected"
 }
 
+# The game reads keys only from the X server's input queue (keys sent to the
+# window directly are ignored), so the key goes to the focused window. Other
+# tests may open windows on the same display and take the focus meanwhile.
 send_key() {
-    xdotool windowfocus --sync "$WINDOW"
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     xdotool key --clearmodifiers "$1"
+}
+
+# Sends the key, focusing the game again each time, until the game has ended
+# (at most $2 tries, a second apart).
+send_key_until_exit() {
+    local key=$1 tries=$2
+    for ((try = 0; try < tries; try++)); do
+        kill -0 "$GAME_PID" 2>/dev/null || return 0
+        send_key "$key"
+        for ((i = 0; i < 10; i++)); do
+            kill -0 "$GAME_PID" 2>/dev/null || return 0
+            sleep 0.1
+        done
+    done
 }
 
 send_close_request() {

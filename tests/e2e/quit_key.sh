@@ -8,6 +8,6 @@ grep -q '^quit=F10$' "$WORK/sysconfig.ini" || fail "the default settings no long
 start_game
 find_window
 sleep 0.5 # let the first frames run
-send_key F10
-expect_exit 15 0
+send_key_until_exit F10 5
+expect_exit 10 0
 echo "PASS: quit key ends the game with exit code 0"
