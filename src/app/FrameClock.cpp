@@ -1,5 +1,6 @@
 #include "app/FrameClock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,9 +22,9 @@ void FrameClock::tick() {
 
     // Converting a double beyond the int range is undefined; a stall that long
     // (over a year of steps) runs the most steps an int holds and keeps the rest.
-    const double whole = std::floor(accumulator_ * stepsPerSecond_);
     const double limit = std::numeric_limits<std::int32_t>::max();
-    const std::int32_t n = static_cast<std::int32_t>(whole > limit ? limit : (whole < -limit ? -limit : whole));
+    const auto n = static_cast<std::int32_t>(
+        std::clamp(std::floor(accumulator_ * stepsPerSecond_), -limit, limit));
     stepsThisFrame_ = n;
     accumulator_ -= n * stepDuration_;
 

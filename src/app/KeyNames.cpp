@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -33,7 +34,8 @@ NameTable buildNames() {
     }
     names[127] = "Del";
     for (int digit = 0; digit <= 9; ++digit) {
-        names[256 + digit] = "Keypad " + std::to_string(digit);
+        names[256 + digit] = "Keypad ";
+        names[256 + digit] += static_cast<char>('0' + digit);
     }
     names[266] = "Keypad .";
     names[267] = "Keypad \\";
@@ -48,7 +50,9 @@ NameTable buildNames() {
         names[273 + i] = navigation[i];
     }
     for (int f = 1; f <= 15; ++f) {
-        names[281 + f] = "F" + std::to_string(f);
+        char name[4];
+        std::snprintf(name, sizeof name, "F%d", f);
+        names[281 + f] = name;
     }
     const char* modifiers[] = {"Num Lock", "Caps Lock", "Scroll Lock", "R Shft", "L Shft",
                                "R Ctrl",   "L Ctrl",    "R Alt",       "L Alt",  "R Meta",

@@ -19,7 +19,8 @@ constexpr ModifierName kModifierNames[] = {
 } // namespace
 
 std::string KeyboardEvent::describe() const {
-    std::string text = "Keyboard Event: " + keyName(keyCode_) + " (" + std::to_string(keyCode_) + ") ";
+    std::string text =
+        "Keyboard Event: " + keyName(keyCode_) + " (" + std::to_string(keyCode_) + ") ";
     for (const ModifierName& modifier : kModifierNames) {
         if (modifiers_ & modifier.bit) {
             text += modifier.name;
