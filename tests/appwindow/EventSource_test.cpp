@@ -3,23 +3,13 @@
 #include <array>
 #include <string>
 
-#include "WindowManager.h"
 #include "WindowTestSupport.h"
 #include "app/EventSource.h"
 
 namespace {
 
-class EventSourceTest : public testing::Test {
+class EventSourceTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        manager = new WindowManager;
-        manager->create(320, 240, 0, 0, 0);
-    }
-    static void TearDownTestSuite() {
-        delete manager;
-        manager = nullptr;
-    }
-    void SetUp() override { drainWindowEvents(); }
 
     // Which of the nine type tests answer true, in slot order.
     static std::array<bool, 9> typeTests(const InputEvent& e) {
@@ -39,11 +29,8 @@ protected:
         EXPECT_EQ(source.current().describe(), "Null Event");
     }
 
-    static WindowManager* manager;
     EventSource source;
 };
-
-WindowManager* EventSourceTest::manager = nullptr;
 
 enum TypeTest { kActive, kKeyboard, kMouseButton, kMouseMotion, kQuit, kAxis, kButton, kHat, kBall };
 

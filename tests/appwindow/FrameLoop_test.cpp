@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "WindowManager.h"
 #include "WindowTestSupport.h"
 #include "app/EventSource.h"
 #include "app/GameState.h"
@@ -31,18 +30,10 @@ public:
     static constexpr int kBackstopFrame = 3;
 };
 
-class FrameLoopTest : public testing::Test {
+class FrameLoopTest : public WindowTest {
 protected:
-    static void SetUpTestSuite() {
-        manager = new WindowManager;
-        manager->create(320, 240, 0, 0, 0);
-    }
-    static void TearDownTestSuite() {
-        delete manager;
-        manager = nullptr;
-    }
     void SetUp() override {
-        drainWindowEvents();
+        WindowTest::SetUp();
         systemSettings.keys = KeyBindings{};
         systemSettings.keys.pause = SDLK_ESCAPE;
         systemSettings.keys.quit = SDLK_F10;
@@ -58,11 +49,7 @@ protected:
         stateMachine.run(0);
         return state.frames;
     }
-
-    static WindowManager* manager;
 };
-
-WindowManager* FrameLoopTest::manager = nullptr;
 
 class StoppingState : public GameState {
 public:

@@ -1,6 +1,20 @@
 #include "WindowTestSupport.h"
 
-#include <gtest/gtest.h>
+#include "WindowManager.h"
+
+WindowManager* WindowTest::manager_ = nullptr;
+
+void WindowTest::SetUpTestSuite() {
+    manager_ = new WindowManager;
+    manager_->create(320, 240, 0, 0, 0);
+}
+
+void WindowTest::TearDownTestSuite() {
+    delete manager_;
+    manager_ = nullptr;
+}
+
+void WindowTest::SetUp() { drainWindowEvents(); }
 
 void drainWindowEvents() {
     SDL_Event event;
