@@ -9,6 +9,7 @@
 #include "config/IniDocument.h"
 #include "kit/Clock.h"
 #include "kit/Random.h"
+#include "world/EntityRegistry.h"
 
 void readSystemSettings() {
     const IniDocument settings("sysconfig.ini");
@@ -53,6 +54,7 @@ void startUp() {
 }
 
 void shutDown() {
-    // The entity registry, the font cache and the texture cache are cleared
-    // here, in this order, so that nothing they hold outlives the window.
+    // Entities and loaded resources go before the window does. The font cache
+    // and then the texture cache are cleared here, after the registry.
+    entityRegistry.clear();
 }

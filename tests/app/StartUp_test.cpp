@@ -4,6 +4,8 @@
 
 #include "app/StartUp.h"
 #include "app/SystemSettings.h"
+#include "entities/Entity.h"
+#include "world/EntityRegistry.h"
 
 namespace {
 
@@ -52,4 +54,24 @@ TEST_F(ReadSystemSettingsTest, MissingFileLeavesZerosAndOneLine) {
     EXPECT_EQ(systemSettings.width, 0);
     EXPECT_EQ(systemSettings.keys.quit, 0);
     EXPECT_EQ(systemSettings.shake_scale, 0.0f);
+}
+
+namespace {
+
+struct CountedEntity : Entity {
+    explicit CountedEntity(int& destroyed) : destroyed_(destroyed) {}
+    ~CountedEntity() override { ++destroyed_; }
+    int& destroyed_;
+};
+
+} // namespace
+
+TEST(ShutDown, ReleasesEveryEntityInTheRegistryAndItsQueues) {
+    int destroyed = 0;
+    entityRegistry.add(new CountedEntity(destroyed));
+    entityRegistry.flush();
+    entityRegistry.add(new CountedEntity(destroyed)); // still queued
+    shutDown();
+    EXPECT_TRUE(entityRegistry.empty());
+    EXPECT_EQ(destroyed, 2);
 }
