@@ -7,6 +7,10 @@
 #include "app/EventSource.h"
 #include "app/StateMachine.h"
 #include "config/IniDocument.h"
+#include "display/Display.h"
+#include "resources/FileSystem.h"
+#include "resources/FontManager.h"
+#include "resources/TextureManager.h"
 #include "world/PlayState.h"
 
 // 1. gameSettings: the game content, from config.ini in the working directory.
@@ -25,10 +29,14 @@ EventSource eventSource;
 WindowManager windowManager;
 
 // 7. fileSystem: the data sources.
+FileSystem fileSystem;
 
 // 8. display: the two display lists.
+Display display;
 
 // 9. textureManager, fontManager: the resource caches.
+TextureManager textureManager;
+FontManager fontManager;
 
 // 10. stateMachine.
 StateMachine stateMachine;

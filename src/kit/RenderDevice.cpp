@@ -213,6 +213,14 @@ void RenderDevice::setColourWrite(bool enabled) {
     glColorMask(on, on, on, on);
 }
 
+void RenderDevice::setStencilTest(bool enabled) {
+    if (enabled) {
+        glEnable(GL_STENCIL_TEST);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+}
+
 void RenderDevice::setLighting(bool enabled) {
     if (enabled) {
         glEnable(GL_LIGHTING);

@@ -69,6 +69,7 @@ public:
     void setDepthTest(bool enabled);
     void setDepthWrite(bool enabled);
     void setColourWrite(bool enabled);
+    void setStencilTest(bool enabled);
     void setLighting(bool enabled);
 
     // Immediate-mode quads

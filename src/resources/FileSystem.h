@@ -1,0 +1,44 @@
+#pragma once
+// The game's data files, searched through an ordered list of mounted sources
+// (host directories and zip archives); the first source that has a name wins.
+//
+// A file is always read whole into memory and decoded from there by its
+// consumer. The file system itself prints nothing; the texture and font
+// loads below report what they cannot find. Sources are owned and live until
+// the file system goes, closed in mount order.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/Ref.h"
+#include "resources/DataSource.h"
+
+class OrbTexture;
+class FontResource;
+
+class FileSystem {
+public:
+    FileSystem() = default;
+    ~FileSystem();
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+
+    // 0 when the path was added or is already mounted; 1 when nothing was
+    // added (empty path, nothing at the path, or a file that is no archive).
+    int mount(const std::string& path);
+    bool exists(const std::string& name);
+    std::unique_ptr<FileData> read(const std::string& name);
+
+    // An empty reference, after one console line, when the texture cannot be
+    // found, read or decoded.
+    Ref<OrbTexture> loadTexture(const std::string& name);
+    // Does not return when the font cannot be found, read or parsed: it
+    // prints why and ends the program with a nonzero status.
+    Ref<FontResource> loadFont(const std::string& name);
+
+private:
+    std::vector<std::unique_ptr<DataSource>> sources_;
+};
+
+extern FileSystem fileSystem;

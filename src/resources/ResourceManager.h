@@ -1,0 +1,46 @@
+#pragma once
+// A cache of resources by data file name (exact comparison). The first
+// request for a name loads it; every request gets a new reference to what
+// the cache holds, which is an empty reference for a name that failed, so a
+// missing file is reported once. The file system is not owned.
+
+#include <map>
+#include <string>
+
+#include "kit/Ref.h"
+
+class FileSystem;
+
+template <class T> class ResourceManager {
+public:
+    virtual ~ResourceManager() = default;
+
+    virtual Ref<T> get(const std::string& name) {
+        auto found = cache_.find(name);
+        if (found == cache_.end()) {
+            found = cache_.emplace(name, load(name)).first;
+        }
+        return found->second;
+    }
+
+    // Releases every cached reference; resources nobody else holds go now.
+    virtual void clear() {
+        // Destroying a resource may print or release others; empty the map
+        // first so that nothing sees it half-cleared.
+        std::map<std::string, Ref<T>> released;
+        released.swap(cache_);
+        released.clear();
+    }
+
+    void setFileSystem(FileSystem* fileSystem) { fileSystem_ = fileSystem; }
+    FileSystem* fileSystem() const { return fileSystem_; }
+    std::size_t size() const { return cache_.size(); }
+
+protected:
+    virtual Ref<T> load(const std::string& name) = 0;
+
+    FileSystem* fileSystem_ = nullptr;
+
+private:
+    std::map<std::string, Ref<T>> cache_;
+};
