@@ -1,0 +1,20 @@
+#pragma once
+// Screenshots: the shown frame saved as a PNG file in the working directory,
+// named after the local date and the time in seconds since 1970. Two taken in
+// the same second share a name; the later replaces the earlier. Nothing is
+// reported, whatever happens.
+
+#include <ctime>
+#include <string>
+
+#include "kit/Image.h"
+
+// "vantore-<year>-<month>-<day>-<seconds>.png", the date in local time.
+std::string screenshotFileName(std::time_t seconds);
+
+// Encodes the image as PNG and writes it, creating the parent directory when
+// it is missing. False when anything fails; the caller stays silent.
+bool writePng(const Image& image, const std::string& fileName);
+
+// Saves the shown frame under screenshotFileName(now).
+void saveScreenshot();

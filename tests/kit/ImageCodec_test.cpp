@@ -1,0 +1,193 @@
+// Pictures written by ImageMagick in every format the game reads decode to
+// the size, channel count and pixels they were made from.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/ImageCodec.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int kWidth = 4;
+constexpr int kHeight = 3;
+
+// Raw source pictures, top row first. Values avoid runs so that a flipped
+// or mirrored decode cannot pass. `binaryAlpha` keeps alpha at 0 or 255.
+std::vector<std::uint8_t> sourcePixels(int channels, bool binaryAlpha = false) {
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        const int v = i * 20;
+        if (channels == 1) {
+            pixels.push_back(static_cast<std::uint8_t>(10 + v));
+            continue;
+        }
+        pixels.push_back(static_cast<std::uint8_t>(255 - v));
+        pixels.push_back(static_cast<std::uint8_t>(v));
+        pixels.push_back(static_cast<std::uint8_t>((i % 2) * 200 + 20));
+        if (channels == 4) {
+            pixels.push_back(static_cast<std::uint8_t>(i == 0 ? 0 : (binaryAlpha ? 255 : 30 + v)));
+        }
+    }
+    return pixels;
+}
+
+struct FormatCase {
+    const char* label;
+    int sourceChannels; // 1 gray, 3 rgb, 4 rgba
+    const char* output; // ImageMagick options and output name
+    int channels;       // expected after decoding
+    int tolerance;      // lossy formats
+    bool binaryAlpha = false;
+    bool greyOut = false; // converted to grey: only equal channels and alpha are known
+};
+
+// The palette cases carry few enough colours that ImageMagick keeps them exact.
+// ImageMagick 6 writes TGA rows top first but marks them bottom first unless
+// told the orientation; "-flip" makes its default output a true bottom-up
+// file. Icons carry a 1-bit transparency mask, which is what the icon decoder
+// honours.
+const FormatCase kFormats[] = {
+    {"png rgb", 3, "PNG24:out.png", 3, 0},
+    {"png rgba", 4, "PNG32:out.png", 4, 0},
+    {"png grey", 1, "-type Grayscale -depth 8 out.png", 1, 0},
+    {"png palette", 3, "PNG8:out.png", 3, 0},
+    {"png grey alpha", 4, "-colorspace Gray -type GrayscaleAlpha out.png", 4, 0, false, true},
+    {"jpeg rgb", 3, "-sampling-factor 1x1 -quality 100 out.jpg", 3, 12},
+    {"jpeg grey", 1, "-type Grayscale -quality 100 out.jpg", 1, 6},
+    {"bmp rgb", 3, "-type TrueColor BMP3:out.bmp", 3, 0},
+    {"bmp palette", 3, "-type Palette BMP3:out.bmp", 3, 0},
+    {"tga rgb bottom up", 3, "-flip -type TrueColor out.tga", 3, 0},
+    {"tga rgba top down", 4, "-orient TopLeft -type TrueColorAlpha out.tga", 4, 0},
+    {"ppm", 3, "out.ppm", 3, 0},
+    {"pgm", 1, "out.pgm", 1, 0},
+    {"pcx rgb", 3, "-type TrueColor out.pcx", 3, 0},
+    {"pcx palette", 3, "-type Palette out.pcx", 3, 0},
+    {"ico", 4, "out.ico", 4, 0, true},
+};
+
+class ImageFormats : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(ImageFormats, DecodeToTheSourcePixels) {
+    const FormatCase& c = GetParam();
+    TempDir dir;
+    const char* raw = c.sourceChannels == 1 ? "gray" : (c.sourceChannels == 3 ? "rgb" : "rgba");
+    const std::vector<std::uint8_t> source = sourcePixels(c.sourceChannels, c.binaryAlpha);
+    writeFile(dir / "in.raw", source);
+    run("cd " + dir.path() + " && convert -size " + std::to_string(kWidth) + "x" +
+        std::to_string(kHeight) + " -depth 8 " + raw + ":in.raw " + c.output);
+    const std::string out = std::string(c.output).substr(std::string(c.output).rfind(' ') + 1);
+    const std::string file = out.substr(out.find(':') + 1);
+    const std::vector<std::uint8_t> bytes = readFile(dir / file);
+
+    std::string error;
+    const Image image = decodeImage(bytes.data(), bytes.size(), error);
+    ASSERT_FALSE(image.empty()) << error;
+    EXPECT_EQ(image.width, kWidth);
+    EXPECT_EQ(image.height, kHeight);
+    ASSERT_EQ(image.channels, c.channels);
+
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t* want = source.data() + (y * kWidth + x) * c.sourceChannels;
+            const std::uint8_t* got = image.pixel(x, y);
+            if (c.greyOut) {
+                EXPECT_EQ(got[0], got[1]);
+                EXPECT_EQ(got[1], got[2]);
+                EXPECT_EQ(got[3], want[3]) << "at " << x << "," << y;
+                continue;
+            }
+            const bool transparent = c.channels == 4 && want[3] == 0;
+            for (int ch = 0; ch < c.channels; ++ch) {
+                if (transparent && ch < 3) {
+                    continue; // the colour of an invisible pixel is not kept by every writer
+                }
+                EXPECT_NEAR(got[ch], want[ch], c.tolerance)
+                    << "channel " << ch << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, ImageFormats, testing::ValuesIn(kFormats),
+                         [](const testing::TestParamInfo<FormatCase>& info) {
+                             std::string name = info.param.label;
+                             for (char& ch : name) {
+                                 if (ch == ' ') {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+// A PNG header claiming a picture far beyond any texture, with a valid
+// checksum so that only the size check can refuse it.
+std::vector<std::uint8_t> hugePngHeader() {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                     0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                     0, 0x01, 0x86, 0xA0, // width 100000
+                                     0, 0x01, 0x86, 0xA0, // height 100000
+                                     8, 2, 0, 0, 0};
+    const uLong crc = crc32(0, png.data() + 12, 17);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        png.push_back(static_cast<std::uint8_t>(crc >> shift));
+    }
+    return png;
+}
+
+TEST(ImageCodec, RefusesWhatIsNoPicture) {
+    TempDir dir;
+    run("cd " + dir.path() + " && convert -size 8x8 xc:red full.png && convert -size 8x8 " +
+        "xc:blue full.jpg");
+    std::vector<std::uint8_t> truncatedPng = readFile(dir / "full.png");
+    truncatedPng.resize(truncatedPng.size() / 2);
+    std::vector<std::uint8_t> jpegHeaderOnly = readFile(dir / "full.jpg");
+    jpegHeaderOnly.resize(20);
+    const std::string text = "this is not a picture at all, just some words";
+
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases = {
+        {"text", {text.begin(), text.end()}},
+        {"truncated png", truncatedPng},
+        {"jpeg header only", jpegHeaderOnly},
+        {"huge png", hugePngHeader()},
+        {"one byte", {0x42}},
+    };
+    for (const auto& [label, bytes] : cases) {
+        std::string error;
+        const Image image = decodeImage(bytes.data(), bytes.size(), error);
+        EXPECT_TRUE(image.empty()) << label;
+        EXPECT_FALSE(error.empty()) << label;
+    }
+    std::string error;
+    EXPECT_TRUE(decodeImage(nullptr, 0, error).empty());
+}
+
+TEST(ImageCodec, PngEncodingRoundTripsEveryChannelCount) {
+    for (int channels : {1, 3, 4}) {
+        Image image;
+        image.width = kWidth;
+        image.height = kHeight;
+        image.channels = channels;
+        image.pixels = sourcePixels(channels);
+        std::vector<std::uint8_t> png;
+        ASSERT_TRUE(encodePng(image, png)) << channels;
+        std::string error;
+        const Image back = decodeImage(png.data(), png.size(), error);
+        EXPECT_EQ(back.channels, channels);
+        EXPECT_EQ(back.width, kWidth);
+        EXPECT_EQ(back.pixels, image.pixels) << channels;
+    }
+    Image twoChannels;
+    twoChannels.width = 1;
+    twoChannels.height = 1;
+    twoChannels.channels = 2;
+    twoChannels.pixels = {1, 2};
+    std::vector<std::uint8_t> png;
+    EXPECT_FALSE(encodePng(twoChannels, png));
+    EXPECT_FALSE(encodePng(Image{}, png));
+}
+
+} // namespace
