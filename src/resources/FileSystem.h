@@ -29,6 +29,7 @@ public:
     int mount(const std::string& path);
     bool exists(const std::string& name);
     std::unique_ptr<FileData> read(const std::string& name);
+    std::size_t sourceCount() const { return sources_.size(); }
 
     // An empty reference, after one console line, when the texture cannot be
     // found, read or decoded.

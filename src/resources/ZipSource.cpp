@@ -80,7 +80,7 @@ bool ZipSource::isDirectory(const std::string& name) {
             return false;
         }
         entry.assign(info.size_filename + 1, '\0');
-        if (unzGetCurrentFileInfo(archive_, nullptr, entry.data(), entry.size(), nullptr, 0,
+        if (unzGetCurrentFileInfo(archive_, &info, entry.data(), entry.size(), nullptr, 0,
                                   nullptr, 0) != UNZ_OK) {
             return false;
         }
