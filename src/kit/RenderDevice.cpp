@@ -243,10 +243,12 @@ Image RenderDevice::readFrontBuffer() const {
     if (image.pixels.empty()) {
         return image;
     }
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_FRONT);
+    glReadBuffer(framePending_ ? GL_BACK : GL_FRONT);
     glReadPixels(0, 0, image.width, image.height, GL_RGB, GL_UNSIGNED_BYTE, image.pixels.data());
     glReadBuffer(GL_BACK);
+    glPopClientAttrib();
     // OpenGL gives the bottom row first; images are stored top row first.
     const std::size_t row = static_cast<std::size_t>(image.width) * 3;
     std::vector<std::uint8_t> swap(row);

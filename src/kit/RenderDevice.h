@@ -19,7 +19,12 @@
 //   screen and a larger z nearer to the viewer.
 // - Vertices between beginQuads and endQuads take the current colour and
 //   texture coordinate, as in immediate mode.
-// - readFrontBuffer copies the shown frame as 3-channel RGB, top row first.
+// - readFrontBuffer copies the newest finished frame as 3-channel RGB, top
+//   row first: the frame waiting to be presented while there is one (it is
+//   still whole in the back buffer, and on screen an instant later), else the
+//   frame on screen. Software OpenGL under X (Mesa's llvmpipe) reads the
+//   front buffer as black, so the back buffer is preferred whenever it holds
+//   a finished frame.
 
 #include "kit/Image.h"
 #include "kit/Matrix3.h"

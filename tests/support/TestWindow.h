@@ -28,13 +28,8 @@ inline RenderDevice& testDevice() {
     return testWindow.device;
 }
 
-// Presents the frame the display just rendered and reads it back from the
-// front buffer, as the player sees it.
-inline Image shownFrame() {
-    RenderDevice& device = testDevice();
-    device.beginFrame();
-    return device.readFrontBuffer();
-}
+// The frame the display just rendered, as a screenshot would capture it.
+inline Image shownFrame() { return testDevice().readFrontBuffer(); }
 
 struct Rgb {
     int r, g, b;
