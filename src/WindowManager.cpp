@@ -5,6 +5,7 @@
 #include "kit/AssertHook.h"
 #include "kit/RenderDevice.h"
 #include "kit/Window.h"
+#include "resources/Screenshot.h"
 
 namespace {
 
@@ -76,6 +77,12 @@ void WindowManager::releaseInput() {
 void WindowManager::showCursor() {
     if (checkInitialised(kShowCursor)) {
         window_->setCursorVisible(true);
+    }
+}
+
+void WindowManager::screenshot(const std::string& fileName) {
+    if (initialised_) {
+        writePng(renderDevice_->readFrontBuffer(), fileName);
     }
 }
 

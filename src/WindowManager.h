@@ -7,6 +7,8 @@
 // setCaption, releaseInput and showCursor are guarded: called before `create`
 // they report through the assertion hook and, unless it answers "stop"
 // (which ends the process with exit code -1), go on doing nothing.
+// `screenshot` writes the shown frame as a PNG file; it reports nothing,
+// whatever happens, and does nothing before `create`.
 
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@ public:
     void setCaption(const std::string& caption);
     void releaseInput();
     void showCursor();
+    void screenshot(const std::string& fileName);
     void shutDown();
 
     bool isInitialised() const { return initialised_; }

@@ -9,6 +9,9 @@
 #include "config/IniDocument.h"
 #include "kit/Clock.h"
 #include "kit/Random.h"
+#include "resources/FileSystem.h"
+#include "resources/FontManager.h"
+#include "resources/TextureManager.h"
 #include "world/EntityRegistry.h"
 
 void readSystemSettings() {
@@ -32,8 +35,9 @@ void readSystemSettings() {
     keys.quit = keyCode(settings.getString("keys", "quit"));
     keys.screenshot = keyCode(settings.getString("keys", "screenshot"));
 
-    [[maybe_unused]] const std::string data = settings.getString("system", "data");
-    // The data location is mounted here, its result not examined: fileSystem.mount(data).
+    // A data location that cannot be mounted shows later, as missing textures
+    // and a missing font.
+    fileSystem.mount(settings.getString("system", "data"));
 
     systemSettings.shake_decay = settings.getFloat("system", "shake_decay");
     systemSettings.shake_smooth = settings.getFloat("system", "shake_smooth");
@@ -45,7 +49,8 @@ void startUp() {
     windowManager.create(systemSettings.width, systemSettings.height, systemSettings.samples,
                          systemSettings.fullscreen, systemSettings.vsync);
     windowManager.setCaption("Corvantis");
-    // The texture and font caches are given fileSystem to load from here.
+    textureManager.setFileSystem(&fileSystem);
+    fontManager.setFileSystem(&fileSystem);
 
     // Eleven ticks a second of wall-clock time: runs started within the same
     // second still differ. The low 32 bits of the count are the seed.
@@ -54,7 +59,8 @@ void startUp() {
 }
 
 void shutDown() {
-    // Entities and loaded resources go before the window does. The font cache
-    // and then the texture cache are cleared here, after the registry.
+    // Entities and loaded resources go before the window does.
     entityRegistry.clear();
+    fontManager.clear();
+    textureManager.clear();
 }

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "WindowManager.h"
 #include "kit/ImageCodec.h"
-#include "kit/RenderDevice.h"
 
 std::string screenshotFileName(std::time_t seconds) {
     std::tm local{};
@@ -35,9 +35,4 @@ bool writePng(const Image& image, const std::string& fileName) {
     return std::fclose(file) == 0 && written;
 }
 
-void saveScreenshot() {
-    RenderDevice* device = RenderDevice::current();
-    if (device) {
-        writePng(device->readFrontBuffer(), screenshotFileName(std::time(nullptr)));
-    }
-}
+void saveScreenshot() { windowManager.screenshot(screenshotFileName(std::time(nullptr))); }

@@ -16,5 +16,6 @@ std::string screenshotFileName(std::time_t seconds);
 // it is missing. False when anything fails; the caller stays silent.
 bool writePng(const Image& image, const std::string& fileName);
 
-// Saves the shown frame under screenshotFileName(now).
+// Saves the shown frame under screenshotFileName(now), through the window
+// manager's screenshot.
 void saveScreenshot();

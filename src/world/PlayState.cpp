@@ -4,6 +4,7 @@
 #include "app/StateMachine.h"
 #include "app/SystemSettings.h"
 #include "kit/RenderDevice.h"
+#include "resources/Screenshot.h"
 
 void PlayState::handleEvent(const InputEvent& event) {
     if (event.isKeyboard()) {
@@ -16,7 +17,7 @@ void PlayState::handleEvent(const InputEvent& event) {
         } else if (code == keys.quit) {
             stateMachine.requestStop(); // on press and on release alike
         } else if (code == keys.screenshot) {
-            // Screenshots come with the display.
+            saveScreenshot();
         }
     } else if (event.isQuit()) {
         stateMachine.requestStop();

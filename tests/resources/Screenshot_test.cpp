@@ -91,7 +91,7 @@ TEST(Screenshot, ThePngHoldsExactlyThePixelsTheWindowShows) {
 
     TempDir dir;
     const std::string file = dir / "shots/deep/shot.png";
-    ASSERT_TRUE(writePng(device.readFrontBuffer(), file)) << "parent folders are made";
+    windowManager.screenshot(file);
     device.beginFrame(); // presents the frame
     RawEvent event;
     while (device.window().pollEvent(event)) {
@@ -99,7 +99,7 @@ TEST(Screenshot, ThePngHoldsExactlyThePixelsTheWindowShows) {
     }
 
     const std::vector<std::uint8_t> png = readFile(file);
-    ASSERT_GT(png.size(), 26u);
+    ASSERT_GT(png.size(), 26u) << "parent folders are made";
     EXPECT_EQ(bigEndian32(png, 16), 800u);
     EXPECT_EQ(bigEndian32(png, 20), 600u);
     EXPECT_EQ(png[24], 8) << "bits per sample";
@@ -118,19 +118,23 @@ TEST(Screenshot, ThePngHoldsExactlyThePixelsTheWindowShows) {
 }
 
 TEST(Screenshot, AFileThatCannotBeWrittenIsSkippedSilently) {
+    testDevice();
     TempDir dir;
     writeFile(dir / "plain", std::string("a file, not a folder"));
+    testing::internal::CaptureStdout();
+    windowManager.screenshot(dir / "plain/shot.png");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "plain/shot.png"));
+
     Image image;
     image.width = image.height = 1;
     image.channels = 3;
     image.pixels = {1, 2, 3};
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(writePng(image, dir / "plain/shot.png"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(Screenshot, SaveScreenshotWritesTodaysFileInTheWorkingDirectory) {
-    RenderDevice& device = testDevice();
+    testDevice();
     display.beginFrame();
     display.render();
     TempDir dir;
@@ -140,7 +144,6 @@ TEST(Screenshot, SaveScreenshotWritesTodaysFileInTheWorkingDirectory) {
     saveScreenshot();
     const std::time_t after = std::time(nullptr);
     std::filesystem::current_path(previous);
-    (void)device;
 
     bool found = false;
     for (std::time_t t = before; t <= after; ++t) {

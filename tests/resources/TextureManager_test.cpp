@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "config/IniDocument.h"
 #include "display/Sprite.h"
 #include "resources/FileSystem.h"
+#include "resources/TextureLookup.h"
 #include "resources/TextureManager.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
@@ -90,6 +92,19 @@ TEST_F(TextureCache, AMissingOrBrokenFileIsReportedOnceAndGivesNothing) {
         EXPECT_FALSE(second);
     }
     EXPECT_EQ(textures.loads, 3);
+}
+
+TEST_F(TextureCache, SettingsNameTheTexturesTheyUse) {
+    writeFile(dir / "content.ini", std::string("[Ship]\ntexture = rgb.png\n[Ship/Enemy]\n"));
+    const IniDocument settings(dir / "content.ini");
+    const Ref<OrbTexture> own = getTexture(settings, textures, "Ship", "texture");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->name(), "rgb.png");
+    EXPECT_EQ(getTexture(settings, textures, "Enemy", "texture"), own) << "through the parent";
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(getTexture(settings, textures, "Ship", "shieldTex"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot find texture: \n");
 }
 
 TEST_F(TextureCache, TheDestroyLineComesWhenTheLastReferenceGoes) {

@@ -1,31 +1,19 @@
 #pragma once
-// One real SDL window with its OpenGL render device per test process, opened
-// on first use (under Xvfb in the test runs) and closed at exit. 800 x 600, so
-// that the overlay's 800 x 600 box maps one unit to one pixel.
+// The game's one window, opened through the window manager on first use
+// (under Xvfb in the test runs) and closed at exit. 800 x 600 without vsync,
+// so that the overlay's 800 x 600 box maps one unit to one pixel.
 
+#include "WindowManager.h"
 #include "display/Display.h"
 #include "kit/Image.h"
 #include "kit/RenderDevice.h"
 #include "kit/Window.h"
 
-struct TestWindow {
-    TestWindow() : window(settings()), device(window) {}
-
-    static WindowSettings settings() {
-        WindowSettings s;
-        s.width = 800;
-        s.height = 600;
-        s.vsync = false;
-        return s;
-    }
-
-    Window window;
-    RenderDevice device;
-};
-
 inline RenderDevice& testDevice() {
-    static TestWindow testWindow;
-    return testWindow.device;
+    if (!windowManager.isInitialised()) {
+        windowManager.create(800, 600, 0, 0, 0);
+    }
+    return *RenderDevice::current();
 }
 
 // The frame the display just rendered, as a screenshot would capture it.
