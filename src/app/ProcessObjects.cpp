@@ -18,7 +18,14 @@ IniDocument gameSettings("config.ini");
 
 // 2. arena (id 100) and blackHole (id 101): the two entities that live for the whole run.
 
-// 3. hudLabel, guiOverlay, menuPicture, winPicture: the head-up text and screen pictures.
+// 3. hudFont, hudLabel, guiOverlay, menuPicture, winPicture: the head-up font, text and screen
+// pictures.
+#include "world/HudObjects.h"
+Ref<FontResource> hudFont;
+TextLabel hudLabel;
+Sprite guiOverlay;
+Sprite menuPicture;
+Sprite winPicture;
 
 // 4. keyboardMouseController, joystickController: the two ship controllers.
 
