@@ -40,6 +40,7 @@ public:
     // rocket's reference angle) along the launch velocity.
     void place(const Vector3& posAngle, const Vector3& velocity);
     // Ends the shot: the explosion if it explodes, then out of the registry.
+    // Only the first call does anything.
     void expire();
 
     RigidBody rigidBody;
@@ -60,4 +61,7 @@ public:
     int rocketSide = 0;         // 0 or 1
     std::string sound;          // played when configured
     float volume = 0.0f;
+
+private:
+    bool expired_ = false;
 };

@@ -1,0 +1,20 @@
+#include "entities/HealthDropper.h"
+
+#include "audio/SoundSystem.h"
+#include "entities/HealthItem.h"
+#include "kit/Console.h"
+#include "world/EntityRegistry.h"
+
+void HealthDropper::onDeath() {
+    entityRegistry.remove(Ref<Entity>(this));
+    consoleLine("Trying to drop health item");
+    Ref<HealthItem> item(new HealthItem);
+    item->configure("Health");
+    item->place(Vector3(rigidBody.position.x, rigidBody.position.y, rigidBody.angle),
+                Vector3(0.0f, 0.0f, 0.0f));
+    // Mass 0 makes the body immovable and unpulled: the item lies where the
+    // enemy died until a ship of its team touches it.
+    item->rigidBody.setMass(0.0f);
+    entityRegistry.add(item);
+    soundSystem.playSound(deathSound, 1.0f);
+}

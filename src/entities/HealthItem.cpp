@@ -1,0 +1,21 @@
+#include "entities/HealthItem.h"
+
+#include "config/IniDocument.h"
+#include "kit/Console.h"
+
+#include <sstream>
+
+void HealthItem::configure(const std::string& section) {
+    consoleLine("HealthItem::configure(" + section + ")");
+    amount = gameSettings.getInt(section, "amount");
+    Item::configure(section);
+}
+
+void HealthItem::doEffect(const Ref<Entity>& target) {
+    // The address of the ship healed, to tell pickups apart in the trace.
+    std::ostringstream line;
+    line << "HealthItem::doEffect(" << static_cast<const void*>(target.get()) << ")";
+    consoleLine(line.str());
+    target->damage(-static_cast<float>(amount));
+    removeSelf();
+}

@@ -1,0 +1,75 @@
+#include "entities/Item.h"
+
+#include "config/IniDocument.h"
+#include "kit/Console.h"
+#include "physics/CollisionResult.h"
+#include "resources/TextureLookup.h"
+#include "world/EntityRegistry.h"
+
+#include <sstream>
+
+namespace {
+
+constexpr float kIconDepth = 9.8f; // in front of every ship and shot
+
+} // namespace
+
+void Item::configure(const std::string& section) {
+    consoleLine("Item::configure(" + section + ")");
+    setSize(gameSettings.getFloat(section, "size"));
+    setTexture(getTexture(section, "icon"));
+    uses = gameSettings.getInt(section, "uses");
+    ttl = gameSettings.getFloat(section, "ttl");
+    affects = gameSettings.getInt(section, "affects");
+    expires_ = ttl > 0.0f;
+}
+
+void Item::setSize(float size) {
+    std::ostringstream line;
+    line << "Item::setSize(" << size << ")";
+    consoleLine(line.str());
+    sprite.setSize(size, size);
+    sprite.centreOrigin();
+    circle.radius = size / 2.0f;
+}
+
+void Item::setTexture(const Ref<OrbTexture>& texture) {
+    // The texture's address: 0 shows at once that the icon is missing.
+    std::ostringstream line;
+    line << "Item::setTexture(" << static_cast<const void*>(texture.get()) << ")";
+    consoleLine(line.str());
+    sprite.setTexture(texture);
+    sprite.setShadow(false);
+    sprite.setColour(1.0f, 1.0f, 1.0f, 1.0f);
+    sprite.setDepth(kIconDepth);
+}
+
+void Item::update(float dt) {
+    circle.setState(rigidBody);
+    ttl -= dt;
+    if (expires_ && ttl <= 0.0f) {
+        removeSelf();
+    }
+}
+
+void Item::render(DisplayList& world, DisplayList&) {
+    sprite.setPose(rigidBody.position.x, rigidBody.position.y, rigidBody.angle);
+    sprite.addTo(world);
+}
+
+void Item::onCollision(const CollisionResult& result) {
+    // Resting contact counts too: a ship that stops against an item picks it up.
+    const Ref<Entity> other = entityRegistry.find(result.otherId);
+    if (!other || other->team() != affects) {
+        return;
+    }
+    consoleLine("collision");
+    doEffect(other);
+    if (uses > 1) {
+        --uses;
+    }
+}
+
+void Item::removeSelf() {
+    entityRegistry.remove(Ref<Entity>(this));
+}
