@@ -38,13 +38,14 @@ void ParticleEmitter::setMotion(const Vector3& start, const Vector3& motion) {
 void ParticleEmitter::configure(const std::string& section) {
     int count = particleSettings.getInt(section, "count");
     if (count > kMaxParticles) {
-        consoleLine("Too many particles in " + section + ": " + std::to_string(count) +
-                    ", using " + std::to_string(kMaxParticles));
+        consoleLine("Too many particles in " + section + ": " + std::to_string(count) + ", using " +
+                    std::to_string(kMaxParticles));
         count = kMaxParticles;
     }
     particles.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
 
-    const Ref<OrbTexture> texture = getTexture(particleSettings, textureManager, section, "texture");
+    const Ref<OrbTexture> texture =
+        getTexture(particleSettings, textureManager, section, "texture");
     const float size = particleSettings.getFloat(section, "size");
     const float speedMin = particleSettings.getFloat(section, "speed_min");
     const float speedMax = particleSettings.getFloat(section, "speed_max");
@@ -67,8 +68,8 @@ void ParticleEmitter::configure(const std::string& section) {
         RigidBody& body = particle.body;
         body.position = Vector2(origin.x, origin.y);
         body.angle = origin.z;
-        body.velocity = Vector2(-speed * std::sin(theta) + velocity.x,
-                                speed * std::cos(theta) + velocity.y);
+        body.velocity =
+            Vector2(-speed * std::sin(theta) + velocity.x, speed * std::cos(theta) + velocity.y);
         body.angularVelocity = 0.0f;
         particle.life = particle.lifeTotal = static_cast<float>(randomBetween(ttlMin, ttlMax));
     }

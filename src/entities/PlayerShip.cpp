@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr float kShieldSize = 1.3f;       // world units: a little wider than the ship
-constexpr float kShieldDepth = -0.07f;    // under the hull
+constexpr float kShieldSize = 1.3f;    // world units: a little wider than the ship
+constexpr float kShieldDepth = -0.07f; // under the hull
 constexpr float kShieldAlphaMax = 0.6f;
-constexpr float kShieldDownAt = 4.0f;     // hit points at or below which it is gone
+constexpr float kShieldDownAt = 4.0f; // hit points at or below which it is gone
 constexpr float kStatusGlyphSize = 18.0f;
-constexpr float kStatusX = 60.0f;         // overlay units, 800 x 600 box
+constexpr float kStatusX = 60.0f; // overlay units, 800 x 600 box
 constexpr float kStatusY = 30.0f;
-constexpr float kStatusScale = 10.0f;     // shown: hit points x 10
+constexpr float kStatusScale = 10.0f; // shown: hit points x 10
 
 } // namespace
 

@@ -17,9 +17,9 @@ constexpr float kHitShake = 0.15f;  // every damaging hit
 constexpr float kDepth = 0.3f;
 // A rocket's thrust acts 20 radians (not degrees) off its launch angle.
 constexpr float kRocketCurve = 20.0f;
-constexpr float kThrustScale = 0.02f;  // velocity gained per step per unit of thrust
-constexpr float kThrustGrowth = 0.5f;  // per step
-constexpr float kFadeTime = 0.1f;      // seconds: the last tenth fades out
+constexpr float kThrustScale = 0.02f; // velocity gained per step per unit of thrust
+constexpr float kThrustGrowth = 0.5f; // per step
+constexpr float kFadeTime = 0.1f;     // seconds: the last tenth fades out
 constexpr float kSpinWithPosition = 5.0f;
 
 // The angle of a flight direction as the sprites draw it.
@@ -81,8 +81,8 @@ void Projectile::update(float dt) {
     if (rocket == 1) {
         // Straight into the velocity, not through the impulse accumulator:
         // a rocket's curve ignores its mass.
-        const float theta = rocketSide == 1 ? launchAngle + kRocketCurve
-                                            : launchAngle - kRocketCurve;
+        const float theta =
+            rocketSide == 1 ? launchAngle + kRocketCurve : launchAngle - kRocketCurve;
         const Vector2 push(kThrustScale * thrust * std::cos(theta),
                            kThrustScale * thrust * std::sin(theta));
         if (rocketSide == 1) {
@@ -142,8 +142,7 @@ void Projectile::expire() {
     expired_ = true;
     if (explodes == 1) {
         const Vector3 origin(rigidBody.position.x, rigidBody.position.y, rigidBody.angle);
-        const Vector3 motion(rigidBody.velocity.x, rigidBody.velocity.y,
-                             rigidBody.angularVelocity);
+        const Vector3 motion(rigidBody.velocity.x, rigidBody.velocity.y, rigidBody.angularVelocity);
         spawnEffect("Ship Explode", origin, motion);
         spawnEffect("Shockwave", origin, motion);
     }

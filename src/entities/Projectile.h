@@ -47,19 +47,19 @@ public:
     Sprite sprite;
     CircleShape circle; // radius size / 2
 
-    std::int32_t rocket = 0;    // 1: a rocket
-    float damageValue = 0.0f;   // hit points taken from a ship of team `hurts`
-    float impulseValue = 0.0f;  // push given to what it strikes
-    float displayAngle = 0.0f;  // radians: the sprite's angle along the flight
-    std::int32_t bounces = 0;   // strikes it still survives
-    float ttl = 0.0f;           // seconds left
-    std::int32_t rotates = 0;   // 1: the sprite spins with the position instead
-    std::int32_t hurts = 0;     // team number of the ships it damages
-    std::int32_t explodes = 0;  // 1: ends with the two explosion effects
-    float thrust = 0.0f;        // a rocket's thrust, growing by 0.5 per step
-    float launchAngle = 0.0f;   // radians: fixed reference of a rocket's curve
-    int rocketSide = 0;         // 0 or 1
-    std::string sound;          // played when configured
+    std::int32_t rocket = 0;   // 1: a rocket
+    float damageValue = 0.0f;  // hit points taken from a ship of team `hurts`
+    float impulseValue = 0.0f; // push given to what it strikes
+    float displayAngle = 0.0f; // radians: the sprite's angle along the flight
+    std::int32_t bounces = 0;  // strikes it still survives
+    float ttl = 0.0f;          // seconds left
+    std::int32_t rotates = 0;  // 1: the sprite spins with the position instead
+    std::int32_t hurts = 0;    // team number of the ships it damages
+    std::int32_t explodes = 0; // 1: ends with the two explosion effects
+    float thrust = 0.0f;       // a rocket's thrust, growing by 0.5 per step
+    float launchAngle = 0.0f;  // radians: fixed reference of a rocket's curve
+    int rocketSide = 0;        // 0 or 1
+    std::string sound;         // played when configured
     float volume = 0.0f;
 
 private:

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr float kRadius = 0.5f;          // world units: every ship is the same circle
-constexpr float kSkinSize = 1.0f;        // world units: both sprites
-constexpr float kTurretDepth = 0.05f;    // just above the hull
+constexpr float kRadius = 0.5f;       // world units: every ship is the same circle
+constexpr float kSkinSize = 1.0f;     // world units: both sprites
+constexpr float kTurretDepth = 0.05f; // just above the hull
 constexpr float kHullDepth = 0.0f;
 constexpr float kDeathShake = 0.3f;
 constexpr float kDeathSoundVolume = 1.0f;
@@ -64,8 +64,7 @@ void Ship::damage(float amount) {
     hitPoints -= amount;
     if (hitPoints <= 0.0f) {
         const Vector3 origin(rigidBody.position.x, rigidBody.position.y, rigidBody.angle);
-        const Vector3 motion(rigidBody.velocity.x, rigidBody.velocity.y,
-                             rigidBody.angularVelocity);
+        const Vector3 motion(rigidBody.velocity.x, rigidBody.velocity.y, rigidBody.angularVelocity);
         spawnEffect("Ship Explode", origin, motion);
         spawnEffect("Shockwave", origin, motion);
         addShake(kDeathShake);

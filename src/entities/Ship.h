@@ -67,8 +67,7 @@ protected:
     // is held and the cooldown has run out (adding the period to a cooldown
     // that may be below 0, so a held trigger keeps the exact rate whatever
     // the step), and clear a negative remainder once the trigger is released.
-    void handleWeapon(float dt, const std::string& normalSection,
-                      const std::string& bigSection);
+    void handleWeapon(float dt, const std::string& normalSection, const std::string& bigSection);
 
 private:
     std::int32_t team_ = 0;

@@ -1,10 +1,9 @@
 // Ship's weapon: firing one shot and the trigger-and-cooldown handling that
 // player and enemy ships share.
 
-#include "entities/Ship.h"
-
 #include "config/IniDocument.h"
 #include "entities/Projectile.h"
+#include "entities/Ship.h"
 #include "world/EntityRegistry.h"
 
 #include <cmath>
@@ -56,8 +55,7 @@ float Ship::fire(const std::string& section) {
     return period;
 }
 
-void Ship::handleWeapon(float dt, const std::string& normalSection,
-                        const std::string& bigSection) {
+void Ship::handleWeapon(float dt, const std::string& normalSection, const std::string& bigSection) {
     if (cooldown > 0.0f) {
         cooldown -= dt;
     }

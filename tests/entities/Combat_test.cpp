@@ -1,0 +1,159 @@
+// Hits and pickups over the real collision passes: a killing shot's whole
+// death sequence (explosion, shock wave, shake, removal, one health item per
+// death, the console trace), and health items healing twice in their step.
+
+#include "EntityScene.h"
+#include "entities/EnemyShip.h"
+#include "entities/HealthItem.h"
+#include "entities/ParticleEmitter.h"
+#include "entities/PlayerShip.h"
+#include "entities/Projectile.h"
+
+namespace {
+
+class Combat : public EntityScene {};
+
+// The item trace with pointer values masked: "Item::setTexture(*)".
+std::vector<std::string> itemTrace(const std::string& output) {
+    std::vector<std::string> lines =
+        linesStarting(output, {"Trying to drop", "HealthItem::", "Item::", "collision"});
+    for (std::string& line : lines) {
+        for (const std::string call : {"Item::setTexture(", "HealthItem::doEffect("}) {
+            if (line.rfind(call, 0) == 0 && line.back() == ')') {
+                line = call + "*)";
+            }
+        }
+    }
+    return lines;
+}
+
+const std::vector<std::string> kDropTrace = {
+    "Trying to drop health item", "HealthItem::configure(Health)", "Item::configure(Health)",
+    "Item::setSize(0.5)", "Item::setTexture(*)"};
+
+struct Strike {
+    Vector2 from;     // where the shot starts, touching its enemy
+    Vector2 velocity; // toward the enemy
+    int enemy;        // index into the enemies of the case
+};
+
+struct KillCase {
+    const char* name;
+    std::vector<Vector2> enemies;
+    std::vector<Strike> strikes;
+    int deaths;
+};
+
+} // namespace
+
+TEST_F(Combat, KillingShotsRunTheDeathSequenceAndDropOneItemPerDeath) {
+    const KillCase cases[] = {
+        {"one kill", {{3, 3}}, {{{3, 2.45f}, {0, 5}, 0}}, 1},
+        {"two enemies in one step",
+         {{3, 3}, {6, 5}},
+         {{{3, 2.45f}, {0, 5}, 0}, {{6.55f, 5}, {-5, 0}, 1}},
+         2},
+        {"one enemy hit twice", {{3, 3}}, {{{3, 2.45f}, {0, 5}, 0}, {{3, 3.55f}, {0, -5}, 0}}, 2},
+    };
+    for (const KillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        entityRegistry.clear();
+        resetShake();
+        std::vector<Ref<EnemyShip>> enemies;
+        for (std::size_t i = 0; i < c.enemies.size(); ++i) {
+            enemies.push_back(make<EnemyShip>("Enemy", c.enemies[i], {}, 0.4f + i));
+        }
+        for (const Strike& strike : c.strikes) {
+            make<Projectile>("Killer", strike.from, strike.velocity);
+        }
+        testing::internal::CaptureStdout();
+        step();
+        const std::string output = testing::internal::GetCapturedStdout();
+
+        for (const Ref<EnemyShip>& enemy : enemies) {
+            EXPECT_FALSE(registered(enemy)) << "gone at the flush that ends the step";
+        }
+        EXPECT_FLOAT_EQ(shakeAmount(), 0.3f);
+        const std::vector<Ref<ParticleEmitter>> effects = all<ParticleEmitter>();
+        ASSERT_EQ(effects.size(), 2u * c.deaths) << "an explosion and a shock wave per death";
+        for (std::size_t i = 0; i < effects.size(); i += 2) {
+            EXPECT_EQ(effects[i]->particles.size(), 3u) << "Ship Explode first";
+            EXPECT_EQ(effects[i + 1]->particles.size(), 2u) << "then Shockwave";
+        }
+
+        const std::vector<Ref<HealthItem>> items = all<HealthItem>();
+        ASSERT_EQ(items.size(), static_cast<std::size_t>(c.deaths));
+        std::vector<std::string> expectedTrace;
+        for (int death = 0; death < c.deaths; ++death) {
+            const int enemy = c.strikes[death].enemy;
+            const RigidBody& dropped = items[death]->rigidBody;
+            EXPECT_EQ(dropped.position, c.enemies[enemy])
+                << "where it died, before the step moved it";
+            EXPECT_FLOAT_EQ(dropped.angle, 0.4f + enemy);
+            EXPECT_EQ(dropped.velocity, Vector2());
+            EXPECT_EQ(dropped.inverseMass, 0.0f) << "lies where the enemy died";
+            expectedTrace.insert(expectedTrace.end(), kDropTrace.begin(), kDropTrace.end());
+        }
+        EXPECT_EQ(itemTrace(output), expectedTrace);
+
+        // The dropped items lie still: nothing pulls or pushes them.
+        attractor.strength = 5.0f;
+        for (int i = 0; i < 30; ++i) {
+            step();
+        }
+        attractor.strength = 0.0f;
+        for (const Ref<HealthItem>& item : items) {
+            EXPECT_EQ(item->rigidBody.position, item->circle.position);
+            EXPECT_EQ(item->rigidBody.velocity, Vector2());
+        }
+    }
+}
+
+TEST_F(Combat, ShipOfTheItemsTeamIsHealedTwiceInItsStepWithinTheCap) {
+    struct HealCase {
+        const char* section;
+        float hitPoints;
+        float expected;
+        bool picked;
+    };
+    const HealCase cases[] = {
+        {"Player1", 3, 9, true},   // amount 3, once per collision pass
+        {"Player1", 8, 10, true},  // the cap: the configured 10
+        {"Player1", 10, 10, true}, // already full
+        {"Enemy", 1, 1, false},    // another team: only a physical touch
+    };
+    for (const HealCase& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " at " + std::to_string(c.hitPoints));
+        entityRegistry.clear();
+        Ref<Ship> ship = c.picked ? Ref<Ship>(make<PlayerShip>(c.section, {4, 4}))
+                                  : Ref<Ship>(make<EnemyShip>(c.section, {4, 4}));
+        ship->hitPoints = c.hitPoints;
+        Ref<HealthItem> item = make<HealthItem>("Health", {4.6f, 4});
+        item->rigidBody.setMass(0.0f);
+
+        testing::internal::CaptureStdout();
+        step();
+        const std::string output = testing::internal::GetCapturedStdout();
+
+        EXPECT_FLOAT_EQ(ship->hitPoints, c.expected);
+        EXPECT_EQ(registered(item), !c.picked) << "a used item is gone from the next step";
+        const std::vector<std::string> picked = {"collision", "HealthItem::doEffect(*)",
+                                                 "collision", "HealthItem::doEffect(*)"};
+        EXPECT_EQ(itemTrace(output), c.picked ? picked : std::vector<std::string>{});
+    }
+}
+
+TEST_F(Combat, ItemVanishesWhenAPositiveTtlRunsOutAndStaysWithoutOne) {
+    Ref<HealthItem> fading = make<HealthItem>("Fading Health", {2, 2}); // ttl 1
+    Ref<HealthItem> lasting = make<HealthItem>("Health", {6, 6});       // no ttl
+    for (int i = 0; i < 3; ++i) {
+        step(0.25f);
+    }
+    EXPECT_TRUE(registered(fading));
+    step(0.25f);
+    EXPECT_FALSE(registered(fading));
+    for (int i = 0; i < 600; ++i) {
+        step(0.25f);
+    }
+    EXPECT_TRUE(registered(lasting));
+}
