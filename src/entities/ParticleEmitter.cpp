@@ -30,6 +30,13 @@ void spawnEffect(const std::string& section, const Vector3& origin, const Vector
     entityRegistry.add(emitter);
 }
 
+void spawnExplosion(const RigidBody& body) {
+    const Vector3 origin(body.position.x, body.position.y, body.angle);
+    const Vector3 motion(body.velocity.x, body.velocity.y, body.angularVelocity);
+    spawnEffect("Ship Explode", origin, motion);
+    spawnEffect("Shockwave", origin, motion);
+}
+
 void ParticleEmitter::setMotion(const Vector3& start, const Vector3& motion) {
     origin = start;
     velocity = motion;

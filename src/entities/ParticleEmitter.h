@@ -35,3 +35,7 @@ public:
 // (x, y, angle), velocity its (velocity x, velocity y, spin). The emitter
 // joins the registry at the next flush.
 void spawnEffect(const std::string& section, const Vector3& origin, const Vector3& velocity);
+
+// An explosion: "Ship Explode", then "Shockwave", both from the body's pose
+// with its velocity and spin. Ships die and shots burst this way.
+void spawnExplosion(const RigidBody& body);

@@ -141,10 +141,7 @@ void Projectile::expire() {
     }
     expired_ = true;
     if (explodes == 1) {
-        const Vector3 origin(rigidBody.position.x, rigidBody.position.y, rigidBody.angle);
-        const Vector3 motion(rigidBody.velocity.x, rigidBody.velocity.y, rigidBody.angularVelocity);
-        spawnEffect("Ship Explode", origin, motion);
-        spawnEffect("Shockwave", origin, motion);
+        spawnExplosion(rigidBody);
     }
     entityRegistry.remove(Ref<Entity>(this));
 }

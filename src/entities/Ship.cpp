@@ -63,10 +63,7 @@ void Ship::setSkins(const Ref<OrbTexture>& top, const Ref<OrbTexture>& middle) {
 void Ship::damage(float amount) {
     hitPoints -= amount;
     if (hitPoints <= 0.0f) {
-        const Vector3 origin(rigidBody.position.x, rigidBody.position.y, rigidBody.angle);
-        const Vector3 motion(rigidBody.velocity.x, rigidBody.velocity.y, rigidBody.angularVelocity);
-        spawnEffect("Ship Explode", origin, motion);
-        spawnEffect("Shockwave", origin, motion);
+        spawnExplosion(rigidBody);
         addShake(kDeathShake);
         onDeath();
     }

@@ -177,3 +177,11 @@ TEST_F(Projectiles, TtlEndsTheShotAndItsLastTenthFades) {
         }
     }
 }
+
+TEST_F(Projectiles, ShotEndingByStrikeAndTtlInOneStepBurstsOnce) {
+    entityRegistry.add(Ref<Entity>(new Walls));
+    Ref<Projectile> shot = make<Projectile>("Burst", {-0.45f, 3}, {-3, 0});
+    step();
+    EXPECT_FALSE(registered(shot));
+    EXPECT_EQ(all<ParticleEmitter>().size(), 2u) << "one explosion and one shock wave";
+}
