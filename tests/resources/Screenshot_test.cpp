@@ -1,17 +1,16 @@
 // Screenshots: the file name, and a PNG that holds exactly what the window shows.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-
 #include "display/Display.h"
 #include "display/Sprite.h"
 #include "resources/Screenshot.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,8 +53,8 @@ TEST(ScreenshotName, LocalDateAndSecondsSince1970) {
 }
 
 std::uint32_t bigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
-           bytes[at + 2] << 8 | bytes[at + 3];
+    return static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+           bytes[at + 3];
 }
 
 // A scene drawn, written as a screenshot, presented; then the PNG (decoded
@@ -106,8 +105,8 @@ TEST(Screenshot, ThePngHoldsExactlyThePixelsTheWindowShows) {
     EXPECT_EQ(png[25], 2) << "colour type RGB";
 
     run("convert " + file + " -depth 8 rgb:" + dir / "png.rgb");
-    run("import -window \"$(xdotool search --name " + caption + " | head -n 1)\" -depth 8 rgb:" +
-        dir / "window.rgb");
+    run("import -window \"$(xdotool search --name " + caption +
+        " | head -n 1)\" -depth 8 rgb:" + dir / "window.rgb");
     const std::vector<std::uint8_t> saved = readFile(dir / "png.rgb");
     const std::vector<std::uint8_t> shown = readFile(dir / "window.rgb");
     ASSERT_EQ(saved.size(), 800u * 600u * 3u);

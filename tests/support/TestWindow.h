@@ -17,7 +17,9 @@ inline RenderDevice& testDevice() {
 }
 
 // The frame the display just rendered, as a screenshot would capture it.
-inline Image shownFrame() { return testDevice().readFrontBuffer(); }
+inline Image shownFrame() {
+    return testDevice().readFrontBuffer();
+}
 
 struct Rgb {
     int r, g, b;
