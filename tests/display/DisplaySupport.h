@@ -10,8 +10,8 @@
 #include "support/TestWindow.h"
 
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 class SceneTest : public testing::Test {
 protected:
@@ -26,8 +26,7 @@ protected:
     }
 
     // One frame with these drawables in the world and the overlay, as shown.
-    Image frame(std::initializer_list<Drawable*> world,
-                std::initializer_list<Drawable*> overlay = {}) {
+    Image frame(const std::vector<Drawable*>& world, const std::vector<Drawable*>& overlay = {}) {
         display.beginFrame();
         for (Drawable* drawable : world) {
             drawable->addTo(display.worldList());

@@ -114,8 +114,8 @@ TEST_F(SceneTest, DepthDecidesWhatEndsOnTop) {
         place(farther, 1, 1, 3, 3, -0.5f);
         nearer.setColour(1, 0, 0, 1);
         farther.setColour(0, 1, 0, 1);
-        auto order = nearFirst ? std::initializer_list<Drawable*>{&nearer, &farther}
-                               : std::initializer_list<Drawable*>{&farther, &nearer};
+        const std::vector<Drawable*> order = nearFirst ? std::vector<Drawable*>{&nearer, &farther}
+                                                       : std::vector<Drawable*>{&farther, &nearer};
 
         // Opaque: nearest first, so the farther one covers it.
         Image shown = frame(order);
