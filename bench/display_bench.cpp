@@ -3,11 +3,6 @@
 // and drawn each frame, against the bare cost of a frame (clear and present)
 // measured in the same run. Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1.
 
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <vector>
-
 #include "display/Display.h"
 #include "display/Sprite.h"
 #include "kit/Random.h"
@@ -15,6 +10,10 @@
 #include "kit/Texture.h"
 #include "kit/Window.h"
 #include "resources/OrbTexture.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,8 +66,8 @@ void BM_EmptyFrame(benchmark::State& state) {
         display.beginFrame();
         display.render();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_WorldSprites(benchmark::State& state) {
@@ -97,11 +96,16 @@ void BM_WorldSprites(benchmark::State& state) {
         }
         display.render();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WorldSprites)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorldSprites)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

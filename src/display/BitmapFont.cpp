@@ -87,23 +87,27 @@ void BitmapFont::draw2D(RenderDevice& device, const std::string& text, float x, 
     const Layout layout = layoutFor(*this, size);
     const float g = 1.0f / kDeviceBrightness;
     device.pushState();
-    device.setLighting(false);
-    device.setTexture(texture_.get());
-    device.setTextureMatrixScale(1.0f / static_cast<float>(texture_->width()),
-                                 1.0f / static_cast<float>(texture_->height()));
-    device.setBlendAlpha(true);
-    device.setAlphaTest(true, kTextAlphaTest, true);
-    device.beginQuads();
-        if (border.a > kBorderVisible) {
-            device.setColour(border.r, border.g, border.b, border.a);
-            drawString(device, text, x - 1.0, y - 1.0, layout.w, layout.h);
-            drawString(device, text, x + 1.0, y - 1.0, layout.w, layout.h);
-            drawString(device, text, x - 1.0, y + 1.0, layout.w, layout.h);
-            drawString(device, text, x + 1.0, y + 1.0, layout.w, layout.h);
+    {
+        device.setLighting(false);
+        device.setTexture(texture_.get());
+        device.setTextureMatrixScale(1.0f / static_cast<float>(texture_->width()),
+                                     1.0f / static_cast<float>(texture_->height()));
+        device.setBlendAlpha(true);
+        device.setAlphaTest(true, kTextAlphaTest, true);
+        device.beginQuads();
+        {
+            if (border.a > kBorderVisible) {
+                device.setColour(border.r, border.g, border.b, border.a);
+                drawString(device, text, x - 1.0, y - 1.0, layout.w, layout.h);
+                drawString(device, text, x + 1.0, y - 1.0, layout.w, layout.h);
+                drawString(device, text, x - 1.0, y + 1.0, layout.w, layout.h);
+                drawString(device, text, x + 1.0, y + 1.0, layout.w, layout.h);
+            }
+            device.setColour(colour.r * g, colour.g * g, colour.b * g, colour.a);
+            drawString(device, text, x, y, layout.w, layout.h);
         }
-        device.setColour(colour.r * g, colour.g * g, colour.b * g, colour.a);
-        drawString(device, text, x, y, layout.w, layout.h);
-    device.endQuads();
+        device.endQuads();
+    }
     device.popState();
 }
 
@@ -127,6 +131,6 @@ Ref<BitmapFont> loadBitmapFont(RenderDevice* device, const std::string& name,
             return {};
         }
     }
-    return Ref<BitmapFont>(new BitmapFont(file.advance, file.cellSize, file.baseline,
-                                          std::move(texture), device));
+    return Ref<BitmapFont>(
+        new BitmapFont(file.advance, file.cellSize, file.baseline, std::move(texture), device));
 }

@@ -7,16 +7,16 @@
 // horizontally, kv = h / cell height vertically. Bytes of 128 and above fold
 // onto codes 0 to 127. Shared by counted references.
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <string>
-
 #include "display/Colour.h"
 #include "kit/Ref.h"
 #include "kit/ReferenceCounted.h"
 #include "kit/Texture.h"
 #include "kit/Vector2.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 
 class RenderDevice;
 
@@ -36,8 +36,8 @@ public:
                 const Colour& colour, const Colour& border) const;
     // Emits the glyph quads inside an open quads primitive, cells w x h on
     // screen, texture coordinates in texels. Returns (x after the text, h).
-    Vector2 drawString(RenderDevice& device, const std::string& text, double x, double y,
-                       double w, double h) const;
+    Vector2 drawString(RenderDevice& device, const std::string& text, double x, double y, double w,
+                       double h) const;
 
     int advance(int code) const { return advance_[static_cast<std::size_t>(code & 0x7F)]; }
     int cellWidth() const { return cellWidth_; }

@@ -1,8 +1,8 @@
 #include "display/Display.h"
 
-#include <algorithm>
-
 #include "kit/RenderDevice.h"
+
+#include <algorithm>
 
 namespace {
 

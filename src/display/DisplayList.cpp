@@ -1,9 +1,9 @@
 #include "display/DisplayList.h"
 
-#include <algorithm>
-
 #include "display/Drawable.h"
 #include "kit/RenderDevice.h"
+
+#include <algorithm>
 
 namespace {
 

@@ -6,10 +6,10 @@
 // first, blended. The window has no depth buffer: the order alone decides
 // what ends on top. The arrays keep their storage between frames.
 
-#include <vector>
-
 #include "display/Camera2D.h"
 #include "kit/Ref.h"
+
+#include <vector>
 
 class Drawable;
 class RenderDevice;

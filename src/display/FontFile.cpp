@@ -1,8 +1,7 @@
 #include "display/FontFile.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+#include <zlib.h>
 
 namespace {
 
@@ -45,8 +44,8 @@ bool parseFontFile(const std::uint8_t* bytes, std::size_t count, FontFile& font,
         {readLe32(bytes), compressed * kMaxInflateRatio + kRatioSlack, kMaxPayload});
     font.payload.assign(capacity, 0);
     uLongf produced = static_cast<uLongf>(capacity);
-    const int status = uncompress(font.payload.data(), &produced, bytes + 4,
-                                  static_cast<uLong>(compressed));
+    const int status =
+        uncompress(font.payload.data(), &produced, bytes + 4, static_cast<uLong>(compressed));
     // Z_BUF_ERROR only says the buffer filled before the stream ended; the
     // bytes after the texels are unused, so a full buffer may still do.
     if (status != Z_OK && status != Z_BUF_ERROR) {
@@ -72,8 +71,7 @@ bool parseFontFile(const std::uint8_t* bytes, std::size_t count, FontFile& font,
     font.cellSize = widthField / 16;
     font.textureWidth = static_cast<std::int32_t>(nextPowerOfTwo(16u * font.cellSize));
     font.textureHeight = static_cast<std::int32_t>(nextPowerOfTwo(8u * font.cellSize));
-    const std::uint64_t texels =
-        static_cast<std::uint64_t>(font.textureWidth) * font.textureHeight;
+    const std::uint64_t texels = static_cast<std::uint64_t>(font.textureWidth) * font.textureHeight;
     if (font.payload.size() - FontFile::kHeaderSize < texels) {
         error = "payload shorter than its texels";
         return false;

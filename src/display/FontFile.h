@@ -20,9 +20,9 @@ struct FontFile {
 
     std::array<std::int32_t, kCharacters> advance{};
     std::int32_t baseline = 0;
-    std::int32_t cellSize = 0;      // texels, width and height
-    std::int32_t textureWidth = 0;  // W
-    std::int32_t textureHeight = 0; // H
+    std::int32_t cellSize = 0;         // texels, width and height
+    std::int32_t textureWidth = 0;     // W
+    std::int32_t textureHeight = 0;    // H
     std::vector<std::uint8_t> payload; // texels start at kHeaderSize
 
     const std::uint8_t* texels() const { return payload.data() + kHeaderSize; }

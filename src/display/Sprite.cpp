@@ -58,7 +58,7 @@ void Sprite::draw(RenderDevice& device) {
     device.setColour(colour_.r, colour_.g, colour_.b, colour_.a);
     device.setObjectToWorld(rotation_, translation_);
     device.beginQuads();
-        emitQuad(device, 0.0f, 0.0f, depth_);
+    emitQuad(device, 0.0f, 0.0f, depth_);
     device.endQuads();
 }
 
@@ -73,8 +73,10 @@ void Sprite::drawShadow(RenderDevice& device) {
     // shadow falls the same way however the sprite is turned.
     const Vector3 step = rotation_.transpose() * kShadowStep;
     device.beginQuads();
+    {
         for (int i = 1; i <= kShadowCopies; ++i) {
             emitQuad(device, step.x * i, step.y * i, kShadowDepth);
         }
+    }
     device.endQuads();
 }

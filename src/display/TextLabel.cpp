@@ -23,8 +23,10 @@ void TextLabel::draw(RenderDevice& device) {
         return;
     }
     device.pushState();
-    device.setObjectToWorld(Matrix3::identity(), {0.0f, 0.0f, depth_});
-    const Vector2 corner = position_ + origin_;
-    font_->font()->draw2D(device, text_, corner.x, corner.y, size_, colour_, border_);
+    {
+        device.setObjectToWorld(Matrix3::identity(), {0.0f, 0.0f, depth_});
+        const Vector2 corner = position_ + origin_;
+        font_->font()->draw2D(device, text_, corner.x, corner.y, size_, colour_, border_);
+    }
     device.popState();
 }

@@ -7,13 +7,13 @@
 // to the translucent array) and cast no shadow. Without a font a label draws
 // nothing.
 
-#include <string>
-
 #include "display/Colour.h"
 #include "display/Drawable.h"
 #include "kit/Ref.h"
 #include "kit/Vector2.h"
 #include "resources/FontResource.h"
+
+#include <string>
 
 class TextLabel : public Drawable {
 public:

@@ -14,12 +14,12 @@
 //   kMaxImageSide are refused rather than allocated.
 // - encodePng writes 1, 3 or 4 channel images as 8-bit PNG.
 
+#include "kit/Image.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "kit/Image.h"
 
 // No OpenGL texture is larger than this on the hardware we run on.
 constexpr int kMaxImageSide = 16384;

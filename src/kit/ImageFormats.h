@@ -3,11 +3,11 @@
 // whole file in memory and returns an empty Image with `error` set when the
 // bytes are not a picture it can read.
 
+#include "kit/Image.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "kit/Image.h"
 
 bool isPng(const std::uint8_t* bytes, std::size_t size);
 bool isJpeg(const std::uint8_t* bytes, std::size_t size);

@@ -3,15 +3,13 @@
 // may live between setjmp and the calls that can fail.
 
 // jpeglib.h uses size_t and FILE without including their headers.
-#include <cstddef>
-#include <cstdio>
-
-#include <jpeglib.h>
+#include "kit/ImageFormats.h"
 
 #include <algorithm>
 #include <csetjmp>
-
-#include "kit/ImageFormats.h"
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
 
 namespace {
 
@@ -62,12 +60,12 @@ bool readScanlines(jpeg_decompress_struct& info, ErrorManager& errors, Image& im
     image.height = height;
     image.channels = channels;
     image.pixels.resize(static_cast<std::size_t>(width) * height * channels);
-    JSAMPARRAY scanline = (*info.mem->alloc_sarray)(
-        reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-        static_cast<JDIMENSION>(width * info.output_components), 1);
+    JSAMPARRAY scanline =
+        (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                  static_cast<JDIMENSION>(width * info.output_components), 1);
     while (info.output_scanline < info.output_height) {
-        std::uint8_t* row = image.pixels.data() +
-                            static_cast<std::size_t>(info.output_scanline) * width * channels;
+        std::uint8_t* row =
+            image.pixels.data() + static_cast<std::size_t>(info.output_scanline) * width * channels;
         jpeg_read_scanlines(&info, scanline, 1);
         if (cmyk) {
             cmykToRgb(scanline[0], row, width);

@@ -1,12 +1,11 @@
 // PNG through libpng's simplified interface, which does its own error
 // recovery and never reads past the buffer it is given.
 
-#include <png.h>
-
-#include <cstring>
-
 #include "kit/ImageCodec.h"
 #include "kit/ImageFormats.h"
+
+#include <cstring>
+#include <png.h>
 
 namespace {
 
@@ -82,8 +81,7 @@ bool encodePng(const Image& image, std::vector<std::uint8_t>& out) {
         return false;
     }
     out.resize(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0,
-                                   nullptr)) {
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), 0, nullptr)) {
         out.clear();
         return false;
     }

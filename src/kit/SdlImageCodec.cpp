@@ -4,10 +4,10 @@
 // many layouts (palettes, 16-bit masks, colour keys); SDL_GetRGBA reads them
 // all, one pixel at a time.
 
+#include "kit/ImageFormats.h"
+
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
-
-#include "kit/ImageFormats.h"
 
 namespace {
 
@@ -18,11 +18,8 @@ struct Decoder {
 
 // TGA has no signature; it is tried when no other decoder claims the bytes.
 constexpr Decoder kDecoders[] = {
-    {IMG_isBMP, IMG_LoadBMP_RW},
-    {IMG_isICO, IMG_LoadICO_RW},
-    {IMG_isPCX, IMG_LoadPCX_RW},
-    {IMG_isPNM, IMG_LoadPNM_RW},
-    {nullptr, IMG_LoadTGA_RW},
+    {IMG_isBMP, IMG_LoadBMP_RW}, {IMG_isICO, IMG_LoadICO_RW}, {IMG_isPCX, IMG_LoadPCX_RW},
+    {IMG_isPNM, IMG_LoadPNM_RW}, {nullptr, IMG_LoadTGA_RW},
 };
 
 Uint32 pixelAt(const SDL_Surface* surface, int x, int y) {
@@ -109,7 +106,7 @@ Image decodeWithSdlImage(const std::uint8_t* bytes, std::size_t size, std::strin
         surface = decoder.load(source);
         break;
     }
-    SDL_FreeRW(source);
+    SDL_RWclose(source); // closing a memory source also frees it
     if (!surface) {
         error = claimed ? SDL_GetError() : "not a picture in a known format";
         return {};

@@ -1,12 +1,11 @@
 #include "kit/Texture.h"
 
+#include "kit/RenderDevice.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
-
 #include <cstdio>
 #include <cstring>
-
-#include "kit/RenderDevice.h"
 
 namespace {
 
@@ -38,7 +37,9 @@ bool versionAtLeast(int major, int minor) {
     return haveMajor > major || (haveMajor == major && haveMinor >= minor);
 }
 
-bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool isPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
 GLenum glFormat(Texture::Format format) {
     switch (format) {
@@ -118,7 +119,8 @@ Ref<Texture> Texture::fromImage(const std::string& name, const Image& image) {
         return {};
     }
     if (image.empty() || !RenderDevice::current() ||
-        image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * image.channels) {
+        image.pixels.size() <
+            static_cast<std::size_t>(image.width) * image.height * image.channels) {
         return {};
     }
     const unsigned glName = upload(image.pixels.data(), image.width, image.height, format);

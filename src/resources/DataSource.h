@@ -6,10 +6,10 @@
 // and `close` return 0 on success and 1 on failure. `read` hands the caller
 // a whole file, or nothing.
 
+#include "resources/FileData.h"
+
 #include <memory>
 #include <string>
-
-#include "resources/FileData.h"
 
 class DataSource {
 public:

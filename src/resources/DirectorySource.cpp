@@ -1,9 +1,8 @@
 #include "resources/DirectorySource.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,7 +22,9 @@ bool isHostDirectory(const std::string& path) {
 
 } // namespace
 
-DirectorySource::~DirectorySource() { close(); }
+DirectorySource::~DirectorySource() {
+    close();
+}
 
 int DirectorySource::open(const std::string& path) {
     close();

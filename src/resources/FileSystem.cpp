@@ -1,9 +1,9 @@
 #include "resources/FileSystem.h"
 
-#include <sys/stat.h>
-
 #include "resources/DirectorySource.h"
 #include "resources/ZipSource.h"
+
+#include <sys/stat.h>
 
 namespace {
 

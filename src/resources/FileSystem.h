@@ -7,12 +7,12 @@
 // loads below report what they cannot find. Sources are owned and live until
 // the file system goes, closed in mount order.
 
+#include "kit/Ref.h"
+#include "resources/DataSource.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "kit/Ref.h"
-#include "resources/DataSource.h"
 
 class OrbTexture;
 class FontResource;

@@ -2,14 +2,14 @@
 // display, so every failure here ends the program: one line saying what went
 // wrong, then exit status 1. Nothing in the game catches it.
 
-#include <cstdlib>
-#include <string>
-
 #include "display/BitmapFont.h"
 #include "kit/Console.h"
 #include "kit/RenderDevice.h"
 #include "resources/FileSystem.h"
 #include "resources/FontResource.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 

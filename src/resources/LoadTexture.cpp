@@ -3,12 +3,12 @@
 // prints its one line and no destruction line for an object that never held
 // anything.
 
-#include <string>
-
 #include "kit/Console.h"
 #include "kit/ImageCodec.h"
 #include "resources/FileSystem.h"
 #include "resources/OrbTexture.h"
+
+#include <string>
 
 Ref<OrbTexture> FileSystem::loadTexture(const std::string& name) {
     if (!exists(name)) {
@@ -21,8 +21,7 @@ Ref<OrbTexture> FileSystem::loadTexture(const std::string& name) {
         return {};
     }
     std::string error;
-    const Image image =
-        decodeImage(file->data.data(), static_cast<std::size_t>(file->size), error);
+    const Image image = decodeImage(file->data.data(), static_cast<std::size_t>(file->size), error);
     if (image.empty()) {
         consoleLine("Cannot decode texture: " + name + " (" + error + ")");
         return {};

@@ -2,10 +2,10 @@
 // Base of everything loaded from a data file and shared by counted
 // references: textures and fonts. Destroyed when the last reference goes.
 
+#include "kit/ReferenceCounted.h"
+
 #include <cstdint>
 #include <string>
-
-#include "kit/ReferenceCounted.h"
 
 class Resource : public ReferenceCounted {
 public:

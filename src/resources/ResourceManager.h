@@ -4,10 +4,10 @@
 // the cache holds, which is an empty reference for a name that failed, so a
 // missing file is reported once. The file system is not owned.
 
+#include "kit/Ref.h"
+
 #include <map>
 #include <string>
-
-#include "kit/Ref.h"
 
 class FileSystem;
 

@@ -1,12 +1,12 @@
 #include "resources/Screenshot.h"
 
+#include "WindowManager.h"
+#include "kit/ImageCodec.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
-
-#include "WindowManager.h"
-#include "kit/ImageCodec.h"
 
 std::string screenshotFileName(std::time_t seconds) {
     std::tm local{};
@@ -35,4 +35,6 @@ bool writePng(const Image& image, const std::string& fileName) {
     return std::fclose(file) == 0 && written;
 }
 
-void saveScreenshot() { windowManager.screenshot(screenshotFileName(std::time(nullptr))); }
+void saveScreenshot() {
+    windowManager.screenshot(screenshotFileName(std::time(nullptr)));
+}

@@ -4,10 +4,10 @@
 // the same second share a name; the later replaces the earlier. Nothing is
 // reported, whatever happens.
 
+#include "kit/Image.h"
+
 #include <ctime>
 #include <string>
-
-#include "kit/Image.h"
 
 // "vantore-<year>-<month>-<day>-<seconds>.png", the date in local time.
 std::string screenshotFileName(std::time_t seconds);

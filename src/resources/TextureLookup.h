@@ -3,9 +3,9 @@
 // document, through a texture cache. A missing key asks for the empty name,
 // which is reported once as a missing texture and gives an empty reference.
 
-#include <string>
-
 #include "resources/OrbTexture.h"
+
+#include <string>
 
 class IniDocument;
 class TextureManager;

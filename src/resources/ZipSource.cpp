@@ -1,12 +1,11 @@
 #include "resources/ZipSource.h"
 
-#include <sys/stat.h>
-#include <unzip.h>
+#include "kit/Console.h"
 
 #include <cstdint>
 #include <new>
-
-#include "kit/Console.h"
+#include <sys/stat.h>
+#include <unzip.h>
 
 namespace {
 
@@ -30,7 +29,9 @@ bool plausibleSize(const unz_file_info& info) {
 
 } // namespace
 
-ZipSource::~ZipSource() { close(); }
+ZipSource::~ZipSource() {
+    close();
+}
 
 int ZipSource::open(const std::string& path) {
     if (isOpen()) {
@@ -62,7 +63,21 @@ bool ZipSource::locate(const std::string& name) {
     return unzLocateFile(archive_, name.c_str(), kCaseInsensitive) == UNZ_OK;
 }
 
-bool ZipSource::exists(const std::string& name) { return isOpen() && locate(name); }
+bool ZipSource::exists(const std::string& name) {
+    return isOpen() && locate(name);
+}
+
+bool ZipSource::entryInfo(const std::string& name, unz_file_info& info) {
+    if (!locate(name)) {
+        consoleLine("Could not find file?");
+        return false;
+    }
+    if (unzGetCurrentFileInfo(archive_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        consoleLine("Could not get file info.");
+        return false;
+    }
+    return true;
+}
 
 // The first entry, in archive order, whose name begins with `name` decides.
 // Entry names are read whole, whatever their length.
@@ -75,13 +90,12 @@ bool ZipSource::isDirectory(const std::string& name) {
     for (int status = unzGoToFirstFile(archive_); status == UNZ_OK;
          status = unzGoToNextFile(archive_)) {
         unz_file_info info;
-        if (unzGetCurrentFileInfo(archive_, &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
-            UNZ_OK) {
+        if (unzGetCurrentFileInfo(archive_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
             return false;
         }
         entry.assign(info.size_filename + 1, '\0');
-        if (unzGetCurrentFileInfo(archive_, &info, entry.data(), entry.size(), nullptr, 0,
-                                  nullptr, 0) != UNZ_OK) {
+        if (unzGetCurrentFileInfo(archive_, &info, entry.data(), entry.size(), nullptr, 0, nullptr,
+                                  0) != UNZ_OK) {
             return false;
         }
         entry.resize(info.size_filename);
@@ -98,16 +112,11 @@ bool ZipSource::isDirectory(const std::string& name) {
 }
 
 std::unique_ptr<FileData> ZipSource::read(const std::string& name) {
-    if (!exists(name)) {
-        return nullptr;
-    }
-    if (!locate(name)) {
-        consoleLine("Could not find file?");
-        return nullptr;
-    }
     unz_file_info info;
-    if (unzGetCurrentFileInfo(archive_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        !plausibleSize(info)) {
+    if (!exists(name) || !entryInfo(name, info)) {
+        return nullptr;
+    }
+    if (!plausibleSize(info)) {
         consoleLine("Could not get file info.");
         return nullptr;
     }
@@ -145,16 +154,8 @@ std::unique_ptr<FileData> ZipSource::read(const std::string& name) {
 }
 
 bool ZipSource::matches(const std::string& name, std::int32_t size, std::uint32_t stamp) {
-    if (!exists(name)) {
-        return false;
-    }
-    if (!locate(name)) {
-        consoleLine("Could not find file?");
-        return false;
-    }
     unz_file_info info;
-    if (unzGetCurrentFileInfo(archive_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        consoleLine("Could not get file info.");
+    if (!exists(name) || !entryInfo(name, info)) {
         return false;
     }
     return info.uncompressed_size == static_cast<std::uint64_t>(size) && info.dosDate == stamp;

@@ -8,6 +8,8 @@
 
 #include "resources/DataSource.h"
 
+struct unz_file_info_s;
+
 class ZipSource : public DataSource {
 public:
     ~ZipSource() override;
@@ -21,6 +23,9 @@ public:
 
 private:
     bool locate(const std::string& name);
+    // Locates the entry again and reads its information; false, after the
+    // archive's console line, when either fails.
+    bool entryInfo(const std::string& name, unz_file_info_s& info);
 
     void* archive_ = nullptr; // minizip's unzFile
 };

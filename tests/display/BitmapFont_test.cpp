@@ -1,16 +1,18 @@
 // Bitmap font files, their layout arithmetic, and outlined text in a window.
 
-#include <gtest/gtest.h>
-
 #include "DisplaySupport.h"
 #include "display/BitmapFont.h"
 #include "display/FontFile.h"
 #include "display/TextLabel.h"
 #include "support/FontBytes.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
-std::vector<std::uint8_t> fileFor(const FontSpec& spec) { return fontFile(fontPayload(spec)); }
+std::vector<std::uint8_t> fileFor(const FontSpec& spec) {
+    return fontFile(fontPayload(spec));
+}
 
 TEST(FontFile, CellsAndTextureSizeFollowTheWidthField) {
     for (auto [field, cell] : {std::pair{512, 32}, {320, 20}}) {
@@ -54,8 +56,8 @@ std::vector<Corruption> corruptions() {
     cut.resize(cut.size() / 2);
     cases.push_back({"truncated stream", cut, "broken zlib stream"});
 
-    cases.push_back({"length field too small", fontFile(payload, 100),
-                     "payload shorter than its header"});
+    cases.push_back(
+        {"length field too small", fontFile(payload, 100), "payload shorter than its header"});
     cases.push_back({"three bytes", {1, 2, 3}, "file shorter than its length field"});
     cases.push_back({"no stream", {0, 1, 0, 0}, "broken zlib stream"});
     // A length beyond what the stream could ever inflate to is capped, not
@@ -125,8 +127,8 @@ protected:
         };
         const std::vector<std::uint8_t> bytes = fileFor(spec);
         std::string error;
-        Ref<BitmapFont> bitmap = loadBitmapFont(device, "block.fnt", bytes.data(), bytes.size(),
-                                                &error);
+        Ref<BitmapFont> bitmap =
+            loadBitmapFont(device, "block.fnt", bytes.data(), bytes.size(), &error);
         ASSERT_TRUE(bitmap) << error;
         font = Ref<FontResource>(new FontResource("block.fnt", bitmap));
         label.setFont(font, 16);

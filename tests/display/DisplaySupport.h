@@ -3,16 +3,15 @@
 // box (-2, -1) .. (6, 5), so that one world unit is 100 window pixels and
 // world (x, y) lands on pixel ((x + 2) * 100, (y + 1) * 100).
 
-#include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <string>
-
 #include "display/Display.h"
 #include "display/Sprite.h"
 #include "kit/Texture.h"
 #include "resources/OrbTexture.h"
 #include "support/TestWindow.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 class SceneTest : public testing::Test {
 protected:
@@ -27,8 +26,7 @@ protected:
     }
 
     // One frame with these drawables in the world and the overlay, as shown.
-    Image frame(std::initializer_list<Drawable*> world,
-                std::initializer_list<Drawable*> overlay = {}) {
+    Image frame(const std::vector<Drawable*>& world, const std::vector<Drawable*>& overlay = {}) {
         display.beginFrame();
         for (Drawable* drawable : world) {
             drawable->addTo(display.worldList());

@@ -1,8 +1,8 @@
 // The display's viewports and the mapping of window pixels to the world.
 
-#include <gtest/gtest.h>
-
 #include "DisplaySupport.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

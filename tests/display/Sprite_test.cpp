@@ -1,12 +1,11 @@
 // Sprites in a real window: where the quad lands, how it is textured, which
 // drawable ends on top, and the drop shadow.
 
-#include <gtest/gtest.h>
+#include "DisplaySupport.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
-
-#include "DisplaySupport.h"
 
 namespace {
 
@@ -58,8 +57,10 @@ TEST_P(SpritePlacement, QuadCoversTheExpectedRectangle) {
     }
     const int midX = (p.left + p.right) / 2;
     const int midY = (p.top + p.bottom) / 2;
-    for (auto [x, y] : {std::pair{p.left - inset, midY}, {p.right + inset - 1, midY},
-                        {midX, p.top - inset}, {midX, p.bottom + inset - 1}}) {
+    for (auto [x, y] : {std::pair{p.left - inset, midY},
+                        {p.right + inset - 1, midY},
+                        {midX, p.top - inset},
+                        {midX, p.bottom + inset - 1}}) {
         if (x >= 0 && x < 800 && y >= 0 && y < 600) {
             EXPECT_TRUE(near(rgbAt(shown, x, y), kBlack)) << x << "," << y;
         }
@@ -113,8 +114,8 @@ TEST_F(SceneTest, DepthDecidesWhatEndsOnTop) {
         place(farther, 1, 1, 3, 3, -0.5f);
         nearer.setColour(1, 0, 0, 1);
         farther.setColour(0, 1, 0, 1);
-        auto order = nearFirst ? std::initializer_list<Drawable*>{&nearer, &farther}
-                               : std::initializer_list<Drawable*>{&farther, &nearer};
+        const std::vector<Drawable*> order = nearFirst ? std::vector<Drawable*>{&nearer, &farther}
+                                                       : std::vector<Drawable*>{&farther, &nearer};
 
         // Opaque: nearest first, so the farther one covers it.
         Image shown = frame(order);
@@ -226,12 +227,9 @@ struct AlphaCase {
 
 // Fragment alpha is texel alpha times colour alpha; 0.01 or less is discarded.
 const AlphaCase kAlphaCases[] = {
-    {"colour 0.005", -1, 0.005f, false},
-    {"colour 0.02", -1, 0.02f, true},
-    {"texel 2/255", 2, 1.0f, false},
-    {"texel 4/255", 4, 1.0f, true},
-    {"texel 10/255 x 0.2", 10, 0.2f, false},
-    {"texel 10/255 x 0.5", 10, 0.5f, true},
+    {"colour 0.005", -1, 0.005f, false},     {"colour 0.02", -1, 0.02f, true},
+    {"texel 2/255", 2, 1.0f, false},         {"texel 4/255", 4, 1.0f, true},
+    {"texel 10/255 x 0.2", 10, 0.2f, false}, {"texel 10/255 x 0.5", 10, 0.5f, true},
 };
 
 class AlphaTest : public SceneTest, public testing::WithParamInterface<AlphaCase> {};

@@ -1,14 +1,13 @@
 // Pictures written by ImageMagick in every format the game reads decode to
 // the size, channel count and pixels they were made from.
 
-#include <gtest/gtest.h>
-#include <zlib.h>
-
-#include <string>
-#include <vector>
-
 #include "kit/ImageCodec.h"
 #include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -126,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(EveryFormat, ImageFormats, testing::ValuesIn(kFormats),
 // A PNG header claiming a picture far beyond any texture, with a valid
 // checksum so that only the size check can refuse it.
 std::vector<std::uint8_t> hugePngHeader() {
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                                     0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                     0, 0x01, 0x86, 0xA0, // width 100000
-                                     0, 0x01, 0x86, 0xA0, // height 100000
-                                     8, 2, 0, 0, 0};
+    std::vector<std::uint8_t> png = {
+        0x89, 'P',  'N',  'G',  '\r', '\n', 0x1A, '\n', 0,    0,
+        0,    13,   'I',  'H',  'D',  'R',  0,    0x01, 0x86, 0xA0, // width 100000
+        0,    0x01, 0x86, 0xA0,                                     // height 100000
+        8,    2,    0,    0,    0};
     const uLong crc = crc32(0, png.data() + 12, 17);
     for (int shift = 24; shift >= 0; shift -= 8) {
         png.push_back(static_cast<std::uint8_t>(crc >> shift));

@@ -1,16 +1,15 @@
 // The file system over a directory tree and over zip archives written by
 // Info-ZIP and by Python, read back byte for byte.
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "resources/DirectorySource.h"
 #include "resources/FileSystem.h"
 #include "resources/ZipSource.h"
 #include "support/TempDir.h"
 #include "support/ZipMaker.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,8 +52,8 @@ protected:
 };
 
 TEST_F(DataTree, EverySourceReadsEveryFileByteForByte) {
-    for (const char* source : {"tree", "info-stored.zip", "info-deflated.zip", "py-stored.zip",
-                               "py-deflated.zip"}) {
+    for (const char* source :
+         {"tree", "info-stored.zip", "info-deflated.zip", "py-stored.zip", "py-deflated.zip"}) {
         SCOPED_TRACE(source);
         FileSystem files;
         ASSERT_EQ(files.mount(dir / source), 0);

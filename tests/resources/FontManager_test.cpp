@@ -1,30 +1,21 @@
 // The font cache: one load per name, and the end of the program when the
 // font is missing, unreadable or corrupt.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
+#include "support/CountingLoads.h"
 #include "support/FontBytes.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
 #include "support/ZipMaker.h"
 
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 namespace {
 
-class CountingFontManager : public FontManager {
-public:
-    int loads = 0;
-
-protected:
-    Ref<FontResource> load(const std::string& name) override {
-        ++loads;
-        return FontManager::load(name);
-    }
-};
+using CountingFontManager = CountingLoads<FontManager, FontResource>;
 
 std::vector<std::uint8_t> goodFont() {
     FontSpec spec;
@@ -79,8 +70,7 @@ TEST_F(FontDeath, AMissingFontEndsTheProgram) {
 
 TEST_F(FontDeath, AFontTheArchiveCannotDeliverEndsTheProgram) {
     writeFile(dir / "font.src", goodFont());
-    makeZip(dir, "data.zip", "stored", {{"eurostyle.fnt", dir / "font.src"}},
-            "flip:eurostyle.fnt");
+    makeZip(dir, "data.zip", "stored", {{"eurostyle.fnt", dir / "font.src"}}, "flip:eurostyle.fnt");
     EXPECT_EXIT(loadFrom(dir / "data.zip", "eurostyle.fnt"), testing::ExitedWithCode(1),
                 "^Error closing file.\nCannot find font: eurostyle.fnt\n"
                 "Tried to load non-existant file.\n$");

@@ -1,16 +1,15 @@
 // The game's own baked data, as staged in the run directory: every texture
 // and the font load from the archive and from the loose directory alike.
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
 #include "display/Display.h"
 #include "display/TextLabel.h"
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 #include "support/TestWindow.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,17 +1,16 @@
 // Screenshots: the file name, and a PNG that holds exactly what the window shows.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-
 #include "display/Display.h"
 #include "display/Sprite.h"
 #include "resources/Screenshot.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,13 +53,15 @@ TEST(ScreenshotName, LocalDateAndSecondsSince1970) {
 }
 
 std::uint32_t bigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
-           bytes[at + 2] << 8 | bytes[at + 3];
+    return static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+           bytes[at + 3];
 }
 
 // A scene drawn, written as a screenshot, presented; then the PNG (decoded
 // by ImageMagick) is compared with the window's pixels as the X server holds
-// them (read by ImageMagick's import).
+// them (read by ImageMagick's import). Windows of tests running beside this
+// one open at the same place and may cover it, so the window is raised
+// before each attempt, and a covered attempt is repeated.
 TEST(Screenshot, ThePngHoldsExactlyThePixelsTheWindowShows) {
     RenderDevice& device = testDevice();
     const std::string caption = "screenshot-probe-" + std::to_string(::getpid());
@@ -84,19 +85,33 @@ TEST(Screenshot, ThePngHoldsExactlyThePixelsTheWindowShows) {
     glass.setColour(0, 1, 0, 0.5f);
     glass.setShadow(false);
 
-    display.beginFrame();
-    red.addTo(display.worldList());
-    glass.addTo(display.worldList());
-    display.render();
-
     TempDir dir;
     const std::string file = dir / "shots/deep/shot.png";
-    windowManager.screenshot(file);
-    device.beginFrame(); // presents the frame
-    RawEvent event;
-    while (device.window().pollEvent(event)) {
-        // Pumping the window's events also flushes its drawing to the X server.
+    const std::string window = "\"$(xdotool search --name " + caption + " | head -n 1)\"";
+    std::vector<std::uint8_t> saved;
+    std::vector<std::uint8_t> shown;
+    for (int attempt = 0; attempt < 5 && (saved.empty() || saved != shown); ++attempt) {
+        run("xdotool windowraise " + window);
+        display.beginFrame();
+        red.addTo(display.worldList());
+        glass.addTo(display.worldList());
+        display.render();
+        windowManager.screenshot(file);
+        device.beginFrame(); // presents the frame
+        RawEvent event;
+        while (device.window().pollEvent(event)) {
+            // Pumping the window's events also flushes its drawing to the X server.
+        }
+        run("convert " + file + " -depth 8 rgb:" + dir / "png.rgb");
+        run("import -window " + window + " -depth 8 rgb:" + dir / "window.rgb");
+        saved = readFile(dir / "png.rgb");
+        shown = readFile(dir / "window.rgb");
     }
+    ASSERT_EQ(saved.size(), 800u * 600u * 3u);
+    EXPECT_TRUE(saved == shown) << "the PNG differs from the window";
+    // And the scene is there: the glass over the background.
+    const std::size_t glassPixel = (static_cast<std::size_t>(300) * 800 + 600) * 3;
+    EXPECT_NEAR(saved[glassPixel + 1], 0.5 * 255 + 0.5 * 0.2 * 255, 3);
 
     const std::vector<std::uint8_t> png = readFile(file);
     ASSERT_GT(png.size(), 26u) << "parent folders are made";
@@ -104,17 +119,6 @@ TEST(Screenshot, ThePngHoldsExactlyThePixelsTheWindowShows) {
     EXPECT_EQ(bigEndian32(png, 20), 600u);
     EXPECT_EQ(png[24], 8) << "bits per sample";
     EXPECT_EQ(png[25], 2) << "colour type RGB";
-
-    run("convert " + file + " -depth 8 rgb:" + dir / "png.rgb");
-    run("import -window \"$(xdotool search --name " + caption + " | head -n 1)\" -depth 8 rgb:" +
-        dir / "window.rgb");
-    const std::vector<std::uint8_t> saved = readFile(dir / "png.rgb");
-    const std::vector<std::uint8_t> shown = readFile(dir / "window.rgb");
-    ASSERT_EQ(saved.size(), 800u * 600u * 3u);
-    EXPECT_TRUE(saved == shown) << "the PNG differs from the window";
-    // And the scene is there: the glass over the background.
-    const std::size_t glassPixel = (static_cast<std::size_t>(300) * 800 + 600) * 3;
-    EXPECT_NEAR(saved[glassPixel + 1], 0.5 * 255 + 0.5 * 0.2 * 255, 3);
 }
 
 TEST(Screenshot, AFileThatCannotBeWrittenIsSkippedSilently) {

@@ -1,29 +1,21 @@
 // The texture cache over real image files: one load per name, the console
 // lines of missing and broken files, and when textures are destroyed.
 
-#include <gtest/gtest.h>
-
 #include "config/IniDocument.h"
 #include "display/Sprite.h"
 #include "resources/FileSystem.h"
 #include "resources/TextureLookup.h"
 #include "resources/TextureManager.h"
+#include "support/CountingLoads.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
 #include "support/ZipMaker.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
-class CountingTextureManager : public TextureManager {
-public:
-    int loads = 0;
-
-protected:
-    Ref<OrbTexture> load(const std::string& name) override {
-        ++loads;
-        return TextureManager::load(name);
-    }
-};
+using CountingTextureManager = CountingLoads<TextureManager, OrbTexture>;
 
 class TextureCache : public testing::Test {
 protected:

@@ -3,12 +3,11 @@
 // length, then the zlib-compressed payload (version, 128 advances, baseline,
 // texture width field, W x H coverage bytes).
 
-#include <zlib.h>
-
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
+#include <zlib.h>
 
 struct FontSpec {
     std::uint16_t widthField = 512; // T: cells are T / 16 texels
@@ -60,9 +59,8 @@ inline std::vector<std::uint8_t> fontFile(const std::vector<std::uint8_t>& paylo
     std::vector<std::uint8_t> file(4 + size);
     compress(file.data() + 4, &size, payload.data(), static_cast<uLong>(payload.size()));
     file.resize(4 + size);
-    const auto length =
-        static_cast<std::uint32_t>(lengthField < 0 ? static_cast<long long>(payload.size())
-                                                   : lengthField);
+    const auto length = static_cast<std::uint32_t>(
+        lengthField < 0 ? static_cast<long long>(payload.size()) : lengthField);
     for (int i = 0; i < 4; ++i) {
         file[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
     }

@@ -2,12 +2,11 @@
 // A fresh directory under /tmp for one test, removed with everything in it
 // when the test ends; plus small helpers to write files and run outside tools.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

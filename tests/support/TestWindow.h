@@ -9,15 +9,41 @@
 #include "kit/RenderDevice.h"
 #include "kit/Window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// Mesa's software renderer starts worker threads on the first drawing and
+// keeps their thread-local blocks past exit, which LeakSanitizer would blame
+// on every windowed test. One quad drawn at start-up, with leak tracking
+// off, lets the threads start outside the tests.
+inline void startRendererThreads(RenderDevice& device) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler notOurs;
+#endif
+    device.beginFrame();
+    device.clear();
+    device.beginQuads();
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 10.0f}, {0.0f, 10.0f}}) {
+        device.vertex(x, y, 0.0f);
+    }
+    device.endQuads();
+    device.endFrame();
+    device.readFrontBuffer();
+}
+
 inline RenderDevice& testDevice() {
     if (!windowManager.isInitialised()) {
         windowManager.create(800, 600, 0, 0, 0);
+        startRendererThreads(*RenderDevice::current());
     }
     return *RenderDevice::current();
 }
 
 // The frame the display just rendered, as a screenshot would capture it.
-inline Image shownFrame() { return testDevice().readFrontBuffer(); }
+inline Image shownFrame() {
+    return testDevice().readFrontBuffer();
+}
 
 struct Rgb {
     int r, g, b;

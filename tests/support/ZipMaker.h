@@ -10,11 +10,11 @@
 //   "both-sizes:<entry>:<n>"    sets it in the local header and the central directory
 // Every entry is dated 7 March 2006, 09:05:00.
 
+#include "support/TempDir.h"
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "support/TempDir.h"
 
 inline constexpr const char* kZipScript = R"PY(
 import json, struct, sys, zipfile
@@ -59,8 +59,8 @@ inline std::string jsonString(const std::string& text) {
 inline void makeZip(const TempDir& dir, const std::string& out, const std::string& method,
                     const std::vector<std::pair<std::string, std::string>>& entries,
                     const std::string& patch = "") {
-    std::string spec = "{\"out\": " + jsonString(dir / out) + ", \"method\": " +
-                       jsonString(method) + ", \"patch\": " + jsonString(patch) +
+    std::string spec = "{\"out\": " + jsonString(dir / out) +
+                       ", \"method\": " + jsonString(method) + ", \"patch\": " + jsonString(patch) +
                        ", \"entries\": [";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         spec += (i ? ", [" : "[") + jsonString(entries[i].first) + ", " +

@@ -1,0 +1,11 @@
+#pragma once
+// Include in exactly one source file of a windowed test binary.
+//
+// SDL's video start-up (through sdl12-compat and SDL 2) and the D-Bus
+// connection it opens keep a few allocations until the process ends, which
+// LeakSanitizer would report in every windowed test. They are not ours to
+// free. Read by LeakSanitizer in sanitizer builds only.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libSDL2-2.0.so\n"
+           "leak:libdbus-1.so\n";
+}
