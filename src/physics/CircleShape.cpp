@@ -1,6 +1,9 @@
 #include "physics/CircleShape.h"
 
+#include "physics/Bounds.h"
 #include "physics/Overlap.h"
+
+#include <cmath>
 
 bool CircleShape::collide(const Shape& other, CollisionResult& result) const {
     return other.collideWithCircle(*this, result);
@@ -15,4 +18,14 @@ bool CircleShape::collideWithCircle(const CircleShape& circle, CollisionResult& 
 // from this circle into the plane.
 bool CircleShape::collideWithPlane(const PlaneShape& plane, CollisionResult& result) const {
     return overlapCirclePlane(*this, plane, result, false);
+}
+
+bool CircleShape::bounds(Bounds& box) const {
+    // Two negative radii can still add up to a positive reach: no box holds that.
+    if (!(radius >= 0.0f) || !std::isfinite(radius)) {
+        return false;
+    }
+    box.low = Vector2(position.x - radius, position.y - radius);
+    box.high = Vector2(position.x + radius, position.y + radius);
+    return box.isFinite();
 }

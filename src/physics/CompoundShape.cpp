@@ -1,5 +1,7 @@
 #include "physics/CompoundShape.h"
 
+#include "physics/Bounds.h"
+
 namespace {
 
 // Every child is asked, even after one has touched.
@@ -26,4 +28,22 @@ bool CompoundShape::collideWithCircle(const CircleShape& circle, CollisionResult
 bool CompoundShape::collideWithPlane(const PlaneShape& plane, CollisionResult& result) const {
     return askEveryChild(children,
                          [&](const Shape& child) { return child.collideWithPlane(plane, result); });
+}
+
+bool CompoundShape::bounds(Bounds& box) const {
+    if (children.empty()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Bounds child;
+        if (!children[i]->bounds(child)) {
+            return false;
+        }
+        if (i == 0) {
+            box = child;
+        } else {
+            box.include(child);
+        }
+    }
+    return true;
 }

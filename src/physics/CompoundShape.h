@@ -15,6 +15,9 @@ public:
     bool collide(const Shape& other, CollisionResult& result) const override;
     bool collideWithCircle(const CircleShape& circle, CollisionResult& result) const override;
     bool collideWithPlane(const PlaneShape& plane, CollisionResult& result) const override;
+    // The box around every child; none if a child has none (a wall) or there
+    // are no children.
+    bool bounds(Bounds& box) const override;
 
     void addChild(const Shape& child) { children.push_back(&child); }
 

@@ -1,5 +1,6 @@
 #include "physics/Shape.h"
 
+#include "physics/Bounds.h"
 #include "physics/RigidBody.h"
 
 void Shape::setState(const RigidBody& body) {
@@ -7,4 +8,8 @@ void Shape::setState(const RigidBody& body) {
     angle = body.angle;
     velocity = body.velocity;
     angularVelocity = body.angularVelocity;
+}
+
+bool Shape::bounds(Bounds&) const {
+    return false;
 }

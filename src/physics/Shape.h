@@ -7,9 +7,14 @@
 // to the result (the caller empties it), move nothing and allocate nothing
 // beyond the growth of the result's array. Every appended normal points from
 // the argument toward the shape whose collide was called.
+//
+// bounds gives a box that holds every point the shape can touch, so that the
+// collision pass need not test shapes whose boxes lie apart. A shape that
+// reaches without end (a wall) has none and is tested against every other.
 
 #include "kit/Vector2.h"
 
+struct Bounds;
 struct CollisionResult;
 struct RigidBody;
 class CircleShape;
@@ -21,6 +26,9 @@ public:
     virtual bool collideWithCircle(const CircleShape& circle, CollisionResult& result) const = 0;
     virtual bool collideWithPlane(const PlaneShape& plane, CollisionResult& result) const = 0;
     virtual ~Shape() = default;
+    // False when the shape has no finite box; the default, so a new kind is
+    // tested against everything until it says otherwise.
+    virtual bool bounds(Bounds& box) const;
 
     // Copies the body's kinematic state; the shape never writes back.
     void setState(const RigidBody& body);

@@ -1,11 +1,13 @@
 #include "world/CollisionPass.h"
 
+#include "physics/BroadPhase.h"
 #include "physics/CollisionResult.h"
 #include "physics/ContactResolver.h"
 #include "physics/Shape.h"
 #include "world/EntityRegistry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -19,8 +21,11 @@ struct Participant {
     RigidBody* body;
 };
 
-// Kept between passes so that neither array is reallocated in a running game.
+// Kept between passes so that no array is reallocated in a running game.
 std::vector<Participant> participants;
+std::vector<const Shape*> shapes; // the participants' shapes, in the same order
+std::vector<std::uint32_t> partners;
+BroadPhase broadPhase;
 CollisionResult result;
 
 void gatherParticipants() {
@@ -35,6 +40,10 @@ void gatherParticipants() {
     // the order of pairs no longer depends on the hash table's order.
     std::sort(participants.begin(), participants.end(),
               [](const Participant& x, const Participant& y) { return x.id < y.id; });
+    shapes.clear();
+    for (const Participant& participant : participants) {
+        shapes.push_back(participant.shape);
+    }
 }
 
 void testPair(const Participant& a, const Participant& b, float restitution, float dt) {
@@ -54,10 +63,15 @@ void testPair(const Participant& a, const Participant& b, float restitution, flo
 
 void runCollisionPass(float restitution, float dt) {
     gatherParticipants();
-    const std::size_t count = participants.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    broadPhase.build(shapes);
+    // The broad phase hands each a its partners b in ascending order and
+    // leaves out only pairs that cannot touch, so the touching pairs, and
+    // with them every resolver call and notice, come in the order of the
+    // all-pairs loop over the id-sorted participants.
+    for (std::size_t i = 0; i < participants.size(); ++i) {
         const Participant& a = participants[i];
-        for (std::size_t k = i + 1; k < count; ++k) {
+        broadPhase.candidatesOf(i, partners);
+        for (const std::uint32_t k : partners) {
             const Participant& b = participants[k];
             if (a.shape->projectile && b.shape->projectile) {
                 continue;

@@ -1,0 +1,62 @@
+#pragma once
+// BroadPhase: which pairs of shapes may touch, so that the collision pass
+// tests those and no others.
+//
+// The shapes come as one array in the order the pass visits them; a pair is
+// named by two indices, first < second. candidatesOf hands out, for one first
+// index, the second indices in ascending order, so a pass that walks first
+// indices upwards meets the pairs in exactly the order in which testing every
+// pair would. A pair is left out only when its boxes lie apart by more than
+// the rounding of the exact tests can bridge: every pair whose collide would
+// answer true is among the candidates.
+//
+// Shapes with a finite box sit in a uniform grid by the centre of their box,
+// the cells at least as wide as the widest such box, so two of them can touch
+// only from neighbouring cells. Shapes without a box (walls) and the rare box
+// far wider than the rest are candidates against every other shape.
+//
+// build keeps its arrays from call to call: once they have grown to the
+// number of shapes, nothing is allocated.
+
+#include "physics/Bounds.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Shape;
+
+class BroadPhase {
+public:
+    // Takes the shapes' current boxes; the shapes are not kept.
+    void build(const std::vector<const Shape*>& shapes);
+
+    // Replaces out with every index k > first whose shape may touch shape
+    // first, ascending.
+    void candidatesOf(std::size_t first, std::vector<std::uint32_t>& out) const;
+
+    // How the last build sorted the shapes, for tests and tuning.
+    std::size_t griddedCount() const { return cellMembers_.size(); }
+    std::size_t everywhereCount() const { return everywhere_.size(); }
+
+private:
+    struct Member {
+        Bounds box;
+        std::uint32_t index;
+    };
+
+    void sortOutLarge();
+    void layGrid();
+
+    std::vector<Bounds> boxes_;        // padded box of each shape
+    std::vector<std::uint32_t> cell_;  // its cell, or kNoCell when not in the grid
+    std::vector<std::uint32_t> everywhere_; // indices tested against every shape, ascending
+    std::vector<float> sizes_;         // scratch for the median box size
+
+    // The grid: members of cell c are cellMembers_[cellStart_[c] .. cellStart_[c + 1]),
+    // ascending by index.
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<Member> cellMembers_;
+    std::uint32_t columns_ = 0;
+    std::uint32_t rows_ = 0;
+};
