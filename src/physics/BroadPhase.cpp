@@ -11,31 +11,19 @@ namespace {
 constexpr std::uint32_t kNoCell = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kGridded = 0; // in the grid; the cell is not known yet
 
-// Boxes grow by this share of their coordinates and size. Float rounding of
-// the box and of the circle test (d.d < (r1 + r2)^2) is a few parts in 1e7,
-// so circles the test finds touching always have overlapping grown boxes.
-constexpr float kRelativeMargin = 1e-5f;
-// And by this much at least: denormal coordinates round by absolute steps.
-constexpr float kAbsoluteMargin = 1e-30f;
 // A box this many times wider than the median box is tested against every
 // shape rather than coarsening the grid for all (a stray giant circle).
 constexpr float kLargeFactor = 16.0f;
 // Cells are a little wider than the widest gridded box, so that rounding in
 // the cell arithmetic never puts two touching shapes two cells apart.
 constexpr double kCellSlack = 1.01;
+// Cells are never narrower than this, so that boxes of no width (circles of
+// radius 0) still give a finite cell arithmetic.
+constexpr double kNarrowestCell = 1e-30;
 // The grid has at most this many cells per gridded shape (and kMinCells at
 // least): a scene spread far and wide gets coarser cells, not more memory.
 constexpr std::size_t kCellsPerShape = 2;
 constexpr std::size_t kMinCells = 16;
-
-Bounds grown(const Bounds& box) {
-    const float reach = std::max({std::fabs(box.low.x), std::fabs(box.low.y),
-                                  std::fabs(box.high.x), std::fabs(box.high.y)});
-    const float size = (box.high.x - box.low.x) + (box.high.y - box.low.y);
-    const float margin = kRelativeMargin * (reach + size) + kAbsoluteMargin;
-    return Bounds{Vector2(box.low.x - margin, box.low.y - margin),
-                  Vector2(box.high.x + margin, box.high.y + margin)};
-}
 
 float widthOf(const Bounds& box) {
     return std::max(box.high.x - box.low.x, box.high.y - box.low.y);
@@ -63,13 +51,14 @@ void BroadPhase::build(const std::vector<const Shape*>& shapes) {
     const std::size_t count = shapes.size();
     boxes_.resize(count);
     cell_.assign(count, kNoCell);
+    // Reserved in full, so that a scene of as many shapes never allocates again.
+    everywhere_.reserve(count);
+    sizes_.reserve(count);
+    cellMembers_.reserve(count);
+    cellStart_.reserve(std::max(kMinCells, kCellsPerShape * count) + 1);
     for (std::size_t i = 0; i < count; ++i) {
-        Bounds box;
-        if (shapes[i]->bounds(box) && box.isFinite()) {
-            boxes_[i] = grown(box);
-            if (boxes_[i].isFinite()) {
-                cell_[i] = kGridded;
-            }
+        if (shapes[i]->bounds(boxes_[i]) && boxes_[i].isFinite()) {
+            cell_[i] = kGridded;
         }
     }
     sortOutLarge();
@@ -129,20 +118,25 @@ void BroadPhase::layGrid() {
         return;
     }
 
-    // Two shapes whose grown boxes overlap have centres at most `widest`
-    // apart on each axis: with cells wider than that they sit in the same or
+    // Two shapes whose boxes overlap have centres at most `widest` apart on
+    // each axis: with cells wider than that they sit in the same or
     // neighbouring cells.
-    double cellSize = widest * kCellSlack;
+    double cellSize = std::max(widest * kCellSlack, kNarrowestCell);
     const double extentX = maxX - minX;
     const double extentY = maxY - minY;
     const std::size_t maxCells = std::max(kMinCells, kCellsPerShape * gridded);
-    const double side = std::floor(std::sqrt(static_cast<double>(maxCells)));
-    if ((extentX / cellSize + 1.0) * (extentY / cellSize + 1.0) > static_cast<double>(maxCells)) {
+    double inverseSize = 1.0 / cellSize;
+    double columns = std::floor(extentX * inverseSize) + 1.0;
+    double rows = std::floor(extentY * inverseSize) + 1.0;
+    if (columns * rows > static_cast<double>(maxCells)) {
+        const double side = std::floor(std::sqrt(static_cast<double>(maxCells)));
         cellSize = std::max(cellSize, std::max(extentX, extentY) / (side - 1.0));
+        inverseSize = 1.0 / cellSize;
+        columns = std::min(side, std::floor(extentX * inverseSize) + 1.0);
+        rows = std::min(side, std::floor(extentY * inverseSize) + 1.0);
     }
-    const double inverseSize = 1.0 / cellSize;
-    columns_ = static_cast<std::uint32_t>(std::min(side, std::floor(extentX * inverseSize) + 1.0));
-    rows_ = static_cast<std::uint32_t>(std::min(side, std::floor(extentY * inverseSize) + 1.0));
+    columns_ = static_cast<std::uint32_t>(columns);
+    rows_ = static_cast<std::uint32_t>(rows);
 
     // Counting sort of the members by cell; walking the shapes upwards keeps
     // each cell's members ascending by index.

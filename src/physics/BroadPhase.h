@@ -6,9 +6,9 @@
 // named by two indices, first < second. candidatesOf hands out, for one first
 // index, the second indices in ascending order, so a pass that walks first
 // indices upwards meets the pairs in exactly the order in which testing every
-// pair would. A pair is left out only when its boxes lie apart by more than
-// the rounding of the exact tests can bridge: every pair whose collide would
-// answer true is among the candidates.
+// pair would. A pair is left out only when its boxes lie apart, and a shape's
+// box holds everything it can touch (Shape::bounds): every pair whose collide
+// would answer true is among the candidates.
 //
 // Shapes with a finite box sit in a uniform grid by the centre of their box,
 // the cells at least as wide as the widest such box, so two of them can touch
@@ -48,10 +48,10 @@ private:
     void sortOutLarge();
     void layGrid();
 
-    std::vector<Bounds> boxes_;        // padded box of each shape
-    std::vector<std::uint32_t> cell_;  // its cell, or kNoCell when not in the grid
+    std::vector<Bounds> boxes_;             // box of each shape
+    std::vector<std::uint32_t> cell_;       // its cell, or kNoCell when not in the grid
     std::vector<std::uint32_t> everywhere_; // indices tested against every shape, ascending
-    std::vector<float> sizes_;         // scratch for the median box size
+    std::vector<float> sizes_;              // scratch for the median box size
 
     // The grid: members of cell c are cellMembers_[cellStart_[c] .. cellStart_[c + 1]),
     // ascending by index.

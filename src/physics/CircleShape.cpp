@@ -22,6 +22,10 @@ bool CircleShape::collideWithPlane(const PlaneShape& plane, CollisionResult& res
 
 bool CircleShape::bounds(Bounds& box) const {
     // Two negative radii can still add up to a positive reach: no box holds that.
+    // With radii of 0 or more the box is exact enough as it is: if two boxes
+    // lie apart, x2 - r2 > x1 + r1 holds before rounding (float rounding is
+    // monotonic), so x2 - x1 rounds to at least r1 + r2 and the circle test's
+    // d.d < (r1 + r2)^2 fails as well.
     if (!(radius >= 0.0f) || !std::isfinite(radius)) {
         return false;
     }

@@ -64,6 +64,7 @@ void testPair(const Participant& a, const Participant& b, float restitution, flo
 void runCollisionPass(float restitution, float dt) {
     gatherParticipants();
     broadPhase.build(shapes);
+    partners.reserve(participants.size());
     // The broad phase hands each a its partners b in ascending order and
     // leaves out only pairs that cannot touch, so the touching pairs, and
     // with them every resolver call and notice, come in the order of the
