@@ -12,6 +12,10 @@
 
 namespace {
 
+// Room for a circle against all four arena walls at once, so that the first
+// ship to reach a corner does not allocate in the middle of a game.
+constexpr std::size_t kContactsReserved = 4;
+
 // What the pass needs of one entity, read once per pass: body() and shape()
 // hand out members, so they stay the same while the pass runs.
 struct Participant {
@@ -65,6 +69,7 @@ void runCollisionPass(float restitution, float dt) {
     gatherParticipants();
     broadPhase.build(shapes);
     partners.reserve(participants.size());
+    result.contacts.reserve(kContactsReserved);
     // The broad phase hands each a its partners b in ascending order and
     // leaves out only pairs that cannot touch, so the touching pairs, and
     // with them every resolver call and notice, come in the order of the
