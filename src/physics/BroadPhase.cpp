@@ -8,12 +8,9 @@
 
 namespace {
 
-constexpr std::uint32_t kNoCell = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint32_t kGridded = 0; // in the grid; the cell is not known yet
-
-// A box this many times wider than the median box is tested against every
+// A box this many times wider than the mean box is checked against every
 // shape rather than coarsening the grid for all (a stray giant circle).
-constexpr float kLargeFactor = 16.0f;
+constexpr double kLargeFactor = 16.0;
 // Cells are a little wider than the widest gridded box, so that rounding in
 // the cell arithmetic never puts two touching shapes two cells apart.
 constexpr double kCellSlack = 1.01;
@@ -37,9 +34,10 @@ double centreY(const Bounds& box) {
     return (static_cast<double>(box.low.y) + box.high.y) / 2.0;
 }
 
+// Truncation is the floor here: anything below 1 is cell 0.
 std::uint32_t clampedCell(double offset, double inverseSize, std::uint32_t cells) {
-    const double cell = std::floor(offset * inverseSize);
-    if (!(cell > 0.0)) {
+    const double cell = offset * inverseSize;
+    if (!(cell >= 1.0)) {
         return 0;
     }
     return cell >= cells - 1 ? cells - 1 : static_cast<std::uint32_t>(cell);
@@ -50,15 +48,20 @@ std::uint32_t clampedCell(double offset, double inverseSize, std::uint32_t cells
 void BroadPhase::build(const std::vector<const Shape*>& shapes) {
     const std::size_t count = shapes.size();
     boxes_.resize(count);
-    cell_.assign(count, kNoCell);
+    kinds_.resize(count);
+    cell_.resize(count);
     // Reserved in full, so that a scene of as many shapes never allocates again.
     everywhere_.reserve(count);
-    sizes_.reserve(count);
     cellMembers_.reserve(count);
     cellStart_.reserve(std::max(kMinCells, kCellsPerShape * count) + 1);
+
     for (std::size_t i = 0; i < count; ++i) {
         if (shapes[i]->bounds(boxes_[i]) && boxes_[i].isFinite()) {
-            cell_[i] = kGridded;
+            kinds_[i] = Kind::gridded;
+        } else if (shapes[i]->clearBox(boxes_[i])) {
+            kinds_[i] = Kind::walled;
+        } else {
+            kinds_[i] = Kind::unbounded;
         }
     }
     sortOutLarge();
@@ -66,28 +69,25 @@ void BroadPhase::build(const std::vector<const Shape*>& shapes) {
 
     everywhere_.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        if (cell_[i] == kNoCell) {
+        if (kinds_[i] != Kind::gridded) {
             everywhere_.push_back(static_cast<std::uint32_t>(i));
         }
     }
 }
 
 void BroadPhase::sortOutLarge() {
-    sizes_.clear();
+    double widthSum = 0.0;
+    std::size_t gridded = 0;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (cell_[i] != kNoCell) {
-            sizes_.push_back(widthOf(boxes_[i]));
+        if (kinds_[i] == Kind::gridded) {
+            widthSum += widthOf(boxes_[i]);
+            ++gridded;
         }
     }
-    if (sizes_.empty()) {
-        return;
-    }
-    const auto middle = sizes_.begin() + sizes_.size() / 2;
-    std::nth_element(sizes_.begin(), middle, sizes_.end());
-    const float limit = kLargeFactor * *middle;
+    const double limit = kLargeFactor * widthSum / std::max<std::size_t>(gridded, 1);
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (cell_[i] != kNoCell && widthOf(boxes_[i]) > limit) {
-            cell_[i] = kNoCell;
+        if (kinds_[i] == Kind::gridded && widthOf(boxes_[i]) > limit) {
+            kinds_[i] = Kind::large;
         }
     }
 }
@@ -101,7 +101,7 @@ void BroadPhase::layGrid() {
     double maxY = -minX;
     std::size_t gridded = 0;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (cell_[i] == kNoCell) {
+        if (kinds_[i] != Kind::gridded) {
             continue;
         }
         const Bounds& box = boxes_[i];
@@ -142,7 +142,7 @@ void BroadPhase::layGrid() {
     // each cell's members ascending by index.
     cellStart_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (cell_[i] == kNoCell) {
+        if (kinds_[i] != Kind::gridded) {
             continue;
         }
         const std::uint32_t x = clampedCell(centreX(boxes_[i]) - minX, inverseSize, columns_);
@@ -155,7 +155,7 @@ void BroadPhase::layGrid() {
     }
     cellMembers_.resize(gridded);
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (cell_[i] != kNoCell) {
+        if (kinds_[i] == Kind::gridded) {
             cellMembers_[cellStart_[cell_[i]]++] = Member{boxes_[i], static_cast<std::uint32_t>(i)};
         }
     }
@@ -166,12 +166,28 @@ void BroadPhase::layGrid() {
     cellStart_[0] = 0;
 }
 
+bool BroadPhase::mayTouch(std::size_t a, std::size_t b) const {
+    const bool boxA = kinds_[a] == Kind::gridded || kinds_[a] == Kind::large;
+    const bool boxB = kinds_[b] == Kind::gridded || kinds_[b] == Kind::large;
+    if (boxA && boxB) {
+        return boxes_[a].overlaps(boxes_[b]);
+    }
+    if (boxA && kinds_[b] == Kind::walled) {
+        return !boxes_[a].strictlyInside(boxes_[b]);
+    }
+    if (boxB && kinds_[a] == Kind::walled) {
+        return !boxes_[b].strictlyInside(boxes_[a]);
+    }
+    return true;
+}
+
 void BroadPhase::candidatesOf(std::size_t first, std::vector<std::uint32_t>& out) const {
     out.clear();
-    const std::size_t count = boxes_.size();
-    if (cell_[first] == kNoCell) {
-        for (std::size_t k = first + 1; k < count; ++k) {
-            out.push_back(static_cast<std::uint32_t>(k));
+    if (kinds_[first] != Kind::gridded) {
+        for (std::size_t k = first + 1; k < boxes_.size(); ++k) {
+            if (mayTouch(first, k)) {
+                out.push_back(static_cast<std::uint32_t>(k));
+            }
         }
         return;
     }
@@ -184,6 +200,7 @@ void BroadPhase::candidatesOf(std::size_t first, std::vector<std::uint32_t>& out
     const std::uint32_t fromY = cy > 0 ? cy - 1 : 0;
     const std::uint32_t toY = std::min(cy + 1, rows_ - 1);
     for (std::uint32_t y = fromY; y <= toY; ++y) {
+        // The cells of a row lie side by side in cellMembers_.
         const std::uint32_t row = y * columns_;
         const Member* member = cellMembers_.data() + cellStart_[row + fromX];
         const Member* end = cellMembers_.data() + cellStart_[row + toX + 1];
@@ -195,7 +212,9 @@ void BroadPhase::candidatesOf(std::size_t first, std::vector<std::uint32_t>& out
     }
     for (auto it = std::upper_bound(everywhere_.begin(), everywhere_.end(), first);
          it != everywhere_.end(); ++it) {
-        out.push_back(*it);
+        if (mayTouch(first, *it)) {
+            out.push_back(*it);
+        }
     }
     std::sort(out.begin(), out.end());
 }

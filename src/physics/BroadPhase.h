@@ -13,7 +13,9 @@
 // Shapes with a finite box sit in a uniform grid by the centre of their box,
 // the cells at least as wide as the widest such box, so two of them can touch
 // only from neighbouring cells. Shapes without a box (walls) and the rare box
-// far wider than the rest are candidates against every other shape.
+// far wider than the rest are checked against every other shape: by the
+// boxes where both have one, by a clear box where a wall has one (a shape in
+// the middle of the field is no candidate of the arena), else not at all.
 //
 // build keeps its arrays from call to call: once they have grown to the
 // number of shapes, nothing is allocated.
@@ -40,18 +42,27 @@ public:
     std::size_t everywhereCount() const { return everywhere_.size(); }
 
 private:
+    // How a shape takes part.
+    enum class Kind : std::uint8_t {
+        gridded,  // box in the grid
+        large,    // box, but checked against every shape
+        walled,   // no box, but a clear box: checked against every shape
+        unbounded // neither: a candidate of every shape
+    };
     struct Member {
         Bounds box;
         std::uint32_t index;
     };
 
+    bool mayTouch(std::size_t a, std::size_t b) const;
     void sortOutLarge();
     void layGrid();
 
-    std::vector<Bounds> boxes_;             // box of each shape
-    std::vector<std::uint32_t> cell_;       // its cell, or kNoCell when not in the grid
-    std::vector<std::uint32_t> everywhere_; // indices tested against every shape, ascending
-    std::vector<float> sizes_;              // scratch for the median box size
+    // Per shape: its box (its clear box when walled), its kind and its cell.
+    std::vector<Bounds> boxes_;
+    std::vector<Kind> kinds_;
+    std::vector<std::uint32_t> cell_;
+    std::vector<std::uint32_t> everywhere_; // the shapes that are not gridded, ascending
 
     // The grid: members of cell c are cellMembers_[cellStart_[c] .. cellStart_[c + 1]),
     // ascending by index.

@@ -13,6 +13,26 @@ template <class Ask> bool askEveryChild(const std::vector<const Shape*>& childre
     return touched;
 }
 
+// The children's boxes of one kind, combined; false if any child has none.
+bool combineChildren(const std::vector<const Shape*>& children, Bounds& box,
+                     bool (Shape::*boxOf)(Bounds&) const, void (Bounds::*combine)(const Bounds&)) {
+    if (children.empty()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Bounds child;
+        if (!(children[i]->*boxOf)(child)) {
+            return false;
+        }
+        if (i == 0) {
+            box = child;
+        } else {
+            (box.*combine)(child);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool CompoundShape::collide(const Shape& other, CollisionResult& result) const {
@@ -31,19 +51,9 @@ bool CompoundShape::collideWithPlane(const PlaneShape& plane, CollisionResult& r
 }
 
 bool CompoundShape::bounds(Bounds& box) const {
-    if (children.empty()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        Bounds child;
-        if (!children[i]->bounds(child)) {
-            return false;
-        }
-        if (i == 0) {
-            box = child;
-        } else {
-            box.include(child);
-        }
-    }
-    return true;
+    return combineChildren(children, box, &Shape::bounds, &Bounds::include);
+}
+
+bool CompoundShape::clearBox(Bounds& box) const {
+    return combineChildren(children, box, &Shape::clearBox, &Bounds::intersect);
 }

@@ -18,6 +18,9 @@ public:
     // The box around every child; none if a child has none (a wall) or there
     // are no children.
     bool bounds(Bounds& box) const override;
+    // Where no child reaches: the overlap of the children's clear boxes; none
+    // if a child has none or there are no children.
+    bool clearBox(Bounds& box) const override;
 
     void addChild(const Shape& child) { children.push_back(&child); }
 

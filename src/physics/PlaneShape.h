@@ -9,6 +9,8 @@ public:
     bool collide(const Shape& other, CollisionResult& result) const override;
     bool collideWithCircle(const CircleShape& circle, CollisionResult& result) const override;
     bool collideWithPlane(const PlaneShape& plane, CollisionResult& result) const override;
+    // The free half-plane, for a normal along an axis; none for other normals.
+    bool clearBox(Bounds& box) const override;
 
     // Stored as given, not normalised: callers pass unit normals.
     void setNormal(float x, float y) { normal = Vector2(x, y); }

@@ -13,3 +13,7 @@ void Shape::setState(const RigidBody& body) {
 bool Shape::bounds(Bounds&) const {
     return false;
 }
+
+bool Shape::clearBox(Bounds&) const {
+    return false;
+}

@@ -8,9 +8,13 @@
 // beyond the growth of the result's array. Every appended normal points from
 // the argument toward the shape whose collide was called.
 //
-// bounds gives a box that holds every point the shape can touch, so that the
-// collision pass need not test shapes whose boxes lie apart. A shape that
-// reaches without end (a wall) has none and is tested against every other.
+// For the collision pass's broad phase a shape describes where it can touch:
+// bounds gives a box that holds every point it can touch, so shapes whose
+// boxes lie apart are not tested. A shape that reaches without end (a wall)
+// has no bounds; it may give a clear box instead, a box whose inside it never
+// reaches, so shapes with bounds strictly inside it are not tested against it
+// (the arena's walls leave the field clear). Both must hold for the tests as
+// computed, rounding included.
 
 #include "kit/Vector2.h"
 
@@ -29,6 +33,8 @@ public:
     // False when the shape has no finite box; the default, so a new kind is
     // tested against everything until it says otherwise.
     virtual bool bounds(Bounds& box) const;
+    // False when the shape has no clear box; the default.
+    virtual bool clearBox(Bounds& box) const;
 
     // Copies the body's kinematic state; the shape never writes back.
     void setState(const RigidBody& body);

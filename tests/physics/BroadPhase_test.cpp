@@ -24,20 +24,27 @@ std::vector<std::uint32_t> candidatesOf(const BroadPhase& broadPhase, std::size_
 
 } // namespace
 
-// Shapes without a usable box are partners of everybody; the others are only
-// partners of shapes whose boxes reach theirs.
-TEST(BroadPhase, ShapesWithoutASmallBoxArePartnersOfEveryShape) {
+// Shapes without a usable box are checked against every shape; the others
+// are candidates only where their boxes reach each other's, or reach out of
+// the walls' clear field.
+TEST(BroadPhase, ShapesWithoutASmallBoxAreCheckedAgainstEveryShape) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     ArenaWalls walls;
+    // Shape 0 is the walls; circle c is shape c + 1.
     std::vector<CircleShape> circles = {
-        circleAt(1.0f, 1.0f, 0.2f),  // 0 (shape 1): touches 1
-        circleAt(1.3f, 1.0f, 0.2f),  // 1
-        circleAt(8.0f, 6.0f, 0.2f),  // 2: alone
-        circleAt(5.0f, 4.0f, 50.0f), // 3: a giant, far wider than the rest
-        circleAt(3.0f, 3.0f, -0.1f), // 4: negative radius
-        circleAt(std::numeric_limits<float>::quiet_NaN(), 3.0f, 0.2f), // 5
-        circleAt(1.35f, 1.0f, 0.2f),                                   // 6: touches 0 and 1
-        circleAt(7.0f, 1.0f, 0.2f),                                    // 7
+        circleAt(1.0f, 1.0f, 0.2f),  // 1: touches 2 and 7
+        circleAt(1.3f, 1.0f, 0.2f),  // 2: touches 7
+        circleAt(8.0f, 6.0f, 0.2f),  // 3: alone
+        circleAt(5.0f, 4.0f, 50.0f), // 4: a giant, far wider than the rest
+        circleAt(3.0f, 3.0f, -0.1f), // 5: negative radius
+        circleAt(kNaN, 3.0f, 0.2f),  // 6: nowhere
+        circleAt(1.35f, 1.0f, 0.2f), // 7
+        circleAt(9.6f, 3.0f, 0.2f),  // 8: reaches into the right wall
     };
+    // A crowd of small circles, so that the giant stands out.
+    for (int i = 0; i < 40; ++i) {
+        circles.push_back(circleAt(2.0f + 0.1f * i, 6.0f, 0.02f)); // 9 to 48
+    }
     std::vector<const Shape*> shapes = {&walls.compound};
     for (const CircleShape& circle : circles) {
         shapes.push_back(&circle);
@@ -45,16 +52,25 @@ TEST(BroadPhase, ShapesWithoutASmallBoxArePartnersOfEveryShape) {
     BroadPhase broadPhase;
     broadPhase.build(shapes);
     EXPECT_EQ(broadPhase.everywhereCount(), 4u) << "walls, giant, negative, NaN";
-    EXPECT_EQ(broadPhase.griddedCount(), 5u);
+    EXPECT_EQ(broadPhase.griddedCount(), 45u);
 
     using List = std::vector<std::uint32_t>;
-    EXPECT_EQ(candidatesOf(broadPhase, 0), (List{1, 2, 3, 4, 5, 6, 7, 8}));
+    auto allFrom = [](std::uint32_t first) {
+        List all;
+        for (std::uint32_t k = first; k <= 48; ++k) {
+            all.push_back(k);
+        }
+        return all;
+    };
+    EXPECT_EQ(candidatesOf(broadPhase, 0), (List{4, 5, 6, 8})) << "the field inside is clear";
     EXPECT_EQ(candidatesOf(broadPhase, 1), (List{2, 4, 5, 6, 7})) << "ascending";
     EXPECT_EQ(candidatesOf(broadPhase, 2), (List{4, 5, 6, 7}));
     EXPECT_EQ(candidatesOf(broadPhase, 3), (List{4, 5, 6}));
-    EXPECT_EQ(candidatesOf(broadPhase, 4), (List{5, 6, 7, 8}));
+    EXPECT_EQ(candidatesOf(broadPhase, 4), allFrom(5)) << "the giant's box covers them all";
+    EXPECT_EQ(candidatesOf(broadPhase, 6), allFrom(7));
     EXPECT_EQ(candidatesOf(broadPhase, 7), (List{}));
     EXPECT_EQ(candidatesOf(broadPhase, 8), (List{}));
+    EXPECT_EQ(candidatesOf(broadPhase, 9), (List{}));
 }
 
 // A crowd of small circles spread over the arena, none touching: no pair is

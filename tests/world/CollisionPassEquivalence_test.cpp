@@ -91,8 +91,8 @@ float someRadius() {
 }
 
 // Somewhere in or around the field: spread out, in a few tight clusters, on
-// another circle's centre, or just touching another circle (where rounding
-// decides), now and then not finite.
+// another circle's centre, just touching another circle or a wall (where
+// rounding decides), now and then not finite.
 Vector2 somePosition(const std::vector<CircleShape*>& circles, float radius) {
     static Vector2 clusters[3];
     const int kind = Random::next() % 100;
@@ -115,7 +115,13 @@ Vector2 somePosition(const std::vector<CircleShape*>& circles, float radius) {
         const Vector2 centre = clusters[Random::next() % 3];
         return centre + Vector2(between(-0.3f, 0.3f), between(-0.3f, 0.3f));
     }
-    if (kind < 57) {
+    if (kind < 62) {
+        // Against a wall of the arena, where rounding decides.
+        const float x = chance(50) ? -0.5f + radius : 9.7f - radius;
+        const float y = chance(50) ? -0.5f + radius : 7.5f - radius;
+        return chance(50) ? Vector2(x, between(-0.5f, 7.5f)) : Vector2(between(-0.5f, 9.7f), y);
+    }
+    if (kind < 64) {
         const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity(), -1e30f, 1e30f};
         return Vector2(odd[Random::next() % 4], between(-1, 8));
