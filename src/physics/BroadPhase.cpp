@@ -3,44 +3,46 @@
 #include "physics/Shape.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
 
-// A box this many times wider than the mean box is checked against every
-// shape rather than coarsening the grid for all (a stray giant circle).
-constexpr double kLargeFactor = 16.0;
-// Cells are a little wider than the widest gridded box, so that rounding in
-// the cell arithmetic never puts two touching shapes two cells apart.
-constexpr double kCellSlack = 1.01;
+// Cells are this many mean box widths wide: an ordinary shape covers one to
+// four cells, and a cell holds a few shapes even where they crowd.
+constexpr double kCellWidths = 2.0;
 // Cells are never narrower than this, so that boxes of no width (circles of
 // radius 0) still give a finite cell arithmetic.
 constexpr double kNarrowestCell = 1e-30;
-// The grid has at most this many cells per gridded shape (and kMinCells at
-// least): a scene spread far and wide gets coarser cells, not more memory.
-constexpr std::size_t kCellsPerShape = 2;
-constexpr std::size_t kMinCells = 16;
+// A box over more cells than this is checked against every shape instead
+// (a stray giant circle would fill the grid).
+constexpr std::uint64_t kMostCells = 64;
+// Cell coordinates stop here; shapes beyond share the last cells, which is
+// slow but still finds every pair.
+constexpr double kLastCell = 1 << 30;
+// Buckets per gridded shape, at least; a power of two in all.
+constexpr std::size_t kBucketsPerShape = 2;
+constexpr std::size_t kMinBuckets = 16;
+// Cells per gridded shape that members_ is first given room for.
+constexpr std::size_t kCellsPerShape = 4;
 
 float widthOf(const Bounds& box) {
     return std::max(box.high.x - box.low.x, box.high.y - box.low.y);
 }
 
-double centreX(const Bounds& box) {
-    return (static_cast<double>(box.low.x) + box.high.x) / 2.0;
+// The cell of a coordinate, counted from the grid's origin. The same
+// monotonic arithmetic for every box edge: when two boxes overlap, their
+// ranges of cells do too. Clamping keeps that.
+std::uint32_t cellAt(float coordinate, double origin, double inverseSize) {
+    const double cell = std::min((coordinate - origin) * inverseSize, kLastCell);
+    return cell >= 1.0 ? static_cast<std::uint32_t>(cell) : 0; // truncation is the floor here
 }
 
-double centreY(const Bounds& box) {
-    return (static_cast<double>(box.low.y) + box.high.y) / 2.0;
-}
-
-// Truncation is the floor here: anything below 1 is cell 0.
-std::uint32_t clampedCell(double offset, double inverseSize, std::uint32_t cells) {
-    const double cell = offset * inverseSize;
-    if (!(cell >= 1.0)) {
-        return 0;
+std::size_t bucketCountFor(std::size_t gridded) {
+    std::size_t count = kMinBuckets;
+    while (count < kBucketsPerShape * gridded) {
+        count *= 2;
     }
-    return cell >= cells - 1 ? cells - 1 : static_cast<std::uint32_t>(cell);
+    return count;
 }
 
 } // namespace
@@ -49,11 +51,11 @@ void BroadPhase::build(const std::vector<const Shape*>& shapes) {
     const std::size_t count = shapes.size();
     boxes_.resize(count);
     kinds_.resize(count);
-    cell_.resize(count);
-    // Reserved in full, so that a scene of as many shapes never allocates again.
+    cells_.resize(count);
+    // Reserved for the shape count, so that a like scene never allocates again.
     everywhere_.reserve(count);
-    cellMembers_.reserve(count);
-    cellStart_.reserve(std::max(kMinCells, kCellsPerShape * count) + 1);
+    members_.reserve(kCellsPerShape * count);
+    bucketStart_.reserve(bucketCountFor(count) + 1);
 
     for (std::size_t i = 0; i < count; ++i) {
         if (shapes[i]->bounds(boxes_[i]) && boxes_[i].isFinite()) {
@@ -64,7 +66,6 @@ void BroadPhase::build(const std::vector<const Shape*>& shapes) {
             kinds_[i] = Kind::unbounded;
         }
     }
-    sortOutLarge();
     layGrid();
 
     everywhere_.clear();
@@ -75,95 +76,84 @@ void BroadPhase::build(const std::vector<const Shape*>& shapes) {
     }
 }
 
-void BroadPhase::sortOutLarge() {
-    double widthSum = 0.0;
-    std::size_t gridded = 0;
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (kinds_[i] == Kind::gridded) {
-            widthSum += widthOf(boxes_[i]);
-            ++gridded;
-        }
-    }
-    const double limit = kLargeFactor * widthSum / std::max<std::size_t>(gridded, 1);
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (kinds_[i] == Kind::gridded && widthOf(boxes_[i]) > limit) {
-            kinds_[i] = Kind::large;
-        }
-    }
+std::uint32_t BroadPhase::bucketOf(std::uint32_t x, std::uint32_t y) const {
+    return (x * 73856093u ^ y * 19349663u) & bucketMask_;
 }
 
 void BroadPhase::layGrid() {
-    cellMembers_.clear();
-    double widest = 0.0;
-    double minX = std::numeric_limits<double>::infinity();
-    double minY = minX;
-    double maxX = -minX;
-    double maxY = -minX;
-    std::size_t gridded = 0;
+    double widthSum = 0.0;
+    double originX = std::numeric_limits<double>::infinity();
+    double originY = originX;
+    std::size_t boxed = 0;
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        if (kinds_[i] == Kind::gridded) {
+            widthSum += widthOf(boxes_[i]);
+            originX = std::min(originX, static_cast<double>(boxes_[i].low.x));
+            originY = std::min(originY, static_cast<double>(boxes_[i].low.y));
+            ++boxed;
+        }
+    }
+    const double meanWidth = widthSum / static_cast<double>(std::max<std::size_t>(boxed, 1));
+    const double inverseSize = 1.0 / std::max(kCellWidths * meanWidth, kNarrowestCell);
+
+    gridded_ = 0;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         if (kinds_[i] != Kind::gridded) {
             continue;
         }
         const Bounds& box = boxes_[i];
-        widest = std::max(widest, static_cast<double>(widthOf(box)));
-        minX = std::min(minX, centreX(box));
-        maxX = std::max(maxX, centreX(box));
-        minY = std::min(minY, centreY(box));
-        maxY = std::max(maxY, centreY(box));
-        ++gridded;
-    }
-    if (gridded == 0) {
-        columns_ = rows_ = 0;
-        cellStart_.assign(1, 0);
-        return;
+        CellRange& range = cells_[i];
+        range = CellRange{
+            cellAt(box.low.x, originX, inverseSize), cellAt(box.low.y, originY, inverseSize),
+            cellAt(box.high.x, originX, inverseSize), cellAt(box.high.y, originY, inverseSize)};
+        const std::uint64_t covered = std::uint64_t{range.highX - range.lowX + 1} *
+                                      std::uint64_t{range.highY - range.lowY + 1};
+        if (covered > kMostCells) {
+            kinds_[i] = Kind::large;
+        } else {
+            ++gridded_;
+        }
     }
 
-    // Two shapes whose boxes overlap have centres at most `widest` apart on
-    // each axis: with cells wider than that they sit in the same or
-    // neighbouring cells.
-    double cellSize = std::max(widest * kCellSlack, kNarrowestCell);
-    const double extentX = maxX - minX;
-    const double extentY = maxY - minY;
-    const std::size_t maxCells = std::max(kMinCells, kCellsPerShape * gridded);
-    double inverseSize = 1.0 / cellSize;
-    double columns = std::floor(extentX * inverseSize) + 1.0;
-    double rows = std::floor(extentY * inverseSize) + 1.0;
-    if (columns * rows > static_cast<double>(maxCells)) {
-        const double side = std::floor(std::sqrt(static_cast<double>(maxCells)));
-        cellSize = std::max(cellSize, std::max(extentX, extentY) / (side - 1.0));
-        inverseSize = 1.0 / cellSize;
-        columns = std::min(side, std::floor(extentX * inverseSize) + 1.0);
-        rows = std::min(side, std::floor(extentY * inverseSize) + 1.0);
-    }
-    columns_ = static_cast<std::uint32_t>(columns);
-    rows_ = static_cast<std::uint32_t>(rows);
-
-    // Counting sort of the members by cell; walking the shapes upwards keeps
-    // each cell's members ascending by index.
-    cellStart_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
+    // Counting sort of the members by bucket; walking the shapes upwards
+    // keeps each bucket's members ascending by index.
+    const std::size_t buckets = bucketCountFor(gridded_);
+    bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
+    bucketStart_.assign(buckets + 1, 0);
+    std::size_t memberCount = 0;
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         if (kinds_[i] != Kind::gridded) {
             continue;
         }
-        const std::uint32_t x = clampedCell(centreX(boxes_[i]) - minX, inverseSize, columns_);
-        const std::uint32_t y = clampedCell(centreY(boxes_[i]) - minY, inverseSize, rows_);
-        cell_[i] = y * columns_ + x;
-        ++cellStart_[cell_[i] + 1];
-    }
-    for (std::size_t c = 1; c < cellStart_.size(); ++c) {
-        cellStart_[c] += cellStart_[c - 1];
-    }
-    cellMembers_.resize(gridded);
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (kinds_[i] == Kind::gridded) {
-            cellMembers_[cellStart_[cell_[i]]++] = Member{boxes_[i], static_cast<std::uint32_t>(i)};
+        const CellRange& range = cells_[i];
+        for (std::uint32_t y = range.lowY; y <= range.highY; ++y) {
+            for (std::uint32_t x = range.lowX; x <= range.highX; ++x) {
+                ++bucketStart_[bucketOf(x, y) + 1];
+                ++memberCount;
+            }
         }
     }
-    // Each start now holds the next cell's start: shift them back.
-    for (std::size_t c = cellStart_.size() - 1; c > 0; --c) {
-        cellStart_[c] = cellStart_[c - 1];
+    for (std::size_t b = 1; b <= buckets; ++b) {
+        bucketStart_[b] += bucketStart_[b - 1];
     }
-    cellStart_[0] = 0;
+    members_.resize(memberCount);
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        if (kinds_[i] != Kind::gridded) {
+            continue;
+        }
+        const CellRange& range = cells_[i];
+        const Member member{boxes_[i], static_cast<std::uint32_t>(i)};
+        for (std::uint32_t y = range.lowY; y <= range.highY; ++y) {
+            for (std::uint32_t x = range.lowX; x <= range.highX; ++x) {
+                members_[bucketStart_[bucketOf(x, y)]++] = member;
+            }
+        }
+    }
+    // Each start now holds the next bucket's start: shift them back.
+    for (std::size_t b = buckets; b > 0; --b) {
+        bucketStart_[b] = bucketStart_[b - 1];
+    }
+    bucketStart_[0] = 0;
 }
 
 bool BroadPhase::mayTouch(std::size_t a, std::size_t b) const {
@@ -192,21 +182,26 @@ void BroadPhase::candidatesOf(std::size_t first, std::vector<std::uint32_t>& out
         return;
     }
 
+    // Every gridded partner shares one of this shape's cells. Cells may share
+    // a bucket, so a bucket is read once; a partner in several shared cells
+    // is met several times and kept once.
     const Bounds& box = boxes_[first];
-    const std::uint32_t cx = cell_[first] % columns_;
-    const std::uint32_t cy = cell_[first] / columns_;
-    const std::uint32_t fromX = cx > 0 ? cx - 1 : 0;
-    const std::uint32_t toX = std::min(cx + 1, columns_ - 1);
-    const std::uint32_t fromY = cy > 0 ? cy - 1 : 0;
-    const std::uint32_t toY = std::min(cy + 1, rows_ - 1);
-    for (std::uint32_t y = fromY; y <= toY; ++y) {
-        // The cells of a row lie side by side in cellMembers_.
-        const std::uint32_t row = y * columns_;
-        const Member* member = cellMembers_.data() + cellStart_[row + fromX];
-        const Member* end = cellMembers_.data() + cellStart_[row + toX + 1];
-        for (; member != end; ++member) {
-            if (member->index > first && member->box.overlaps(box)) {
-                out.push_back(member->index);
+    const CellRange& range = cells_[first];
+    std::uint32_t seen[kMostCells];
+    std::size_t seenCount = 0;
+    for (std::uint32_t y = range.lowY; y <= range.highY; ++y) {
+        for (std::uint32_t x = range.lowX; x <= range.highX; ++x) {
+            const std::uint32_t bucket = bucketOf(x, y);
+            if (std::find(seen, seen + seenCount, bucket) != seen + seenCount) {
+                continue;
+            }
+            seen[seenCount++] = bucket;
+            const Member* member = members_.data() + bucketStart_[bucket];
+            const Member* end = members_.data() + bucketStart_[bucket + 1];
+            for (; member != end; ++member) {
+                if (member->index > first && member->box.overlaps(box)) {
+                    out.push_back(member->index);
+                }
             }
         }
     }
@@ -217,4 +212,5 @@ void BroadPhase::candidatesOf(std::size_t first, std::vector<std::uint32_t>& out
         }
     }
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }

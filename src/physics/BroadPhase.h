@@ -10,15 +10,18 @@
 // box holds everything it can touch (Shape::bounds): every pair whose collide
 // would answer true is among the candidates.
 //
-// Shapes with a finite box sit in a uniform grid by the centre of their box,
-// the cells at least as wide as the widest such box, so two of them can touch
-// only from neighbouring cells. Shapes without a box (walls) and the rare box
-// far wider than the rest are checked against every other shape: by the
-// boxes where both have one, by a clear box where a wall has one (a shape in
-// the middle of the field is no candidate of the arena), else not at all.
+// Shapes with a finite box sit in a uniform grid, in every cell their box
+// covers; two boxes that overlap share a cell, whatever the cell size, so
+// the cells need only suit the common width (twice the mean). The grid has
+// no edges: cells are hashed into a table of about two buckets per shape, so
+// a body flung far out of the field neither stretches nor coarsens it.
+// Shapes that cover too many cells (a giant circle), shapes without a box
+// (walls) are checked against every other shape: by the boxes where both
+// have one, by a clear box where a wall has one (a shape in the middle of the
+// field is no candidate of the arena), else not at all.
 //
 // build keeps its arrays from call to call: once they have grown to the
-// number of shapes, nothing is allocated.
+// scene, nothing is allocated.
 
 #include "physics/Bounds.h"
 
@@ -38,7 +41,7 @@ public:
     void candidatesOf(std::size_t first, std::vector<std::uint32_t>& out) const;
 
     // How the last build sorted the shapes, for tests and tuning.
-    std::size_t griddedCount() const { return cellMembers_.size(); }
+    std::size_t griddedCount() const { return gridded_; }
     std::size_t everywhereCount() const { return everywhere_.size(); }
 
 private:
@@ -53,21 +56,25 @@ private:
         Bounds box;
         std::uint32_t index;
     };
+    struct CellRange {
+        std::uint32_t lowX, lowY, highX, highY; // inclusive
+    };
 
     bool mayTouch(std::size_t a, std::size_t b) const;
-    void sortOutLarge();
+    std::uint32_t bucketOf(std::uint32_t x, std::uint32_t y) const;
     void layGrid();
 
-    // Per shape: its box (its clear box when walled), its kind and its cell.
+    // Per shape: its box (its clear box when walled), its kind and its cells.
     std::vector<Bounds> boxes_;
     std::vector<Kind> kinds_;
-    std::vector<std::uint32_t> cell_;
+    std::vector<CellRange> cells_;
     std::vector<std::uint32_t> everywhere_; // the shapes that are not gridded, ascending
 
-    // The grid: members of cell c are cellMembers_[cellStart_[c] .. cellStart_[c + 1]),
-    // ascending by index.
-    std::vector<std::uint32_t> cellStart_;
-    std::vector<Member> cellMembers_;
-    std::uint32_t columns_ = 0;
-    std::uint32_t rows_ = 0;
+    // The grid: the members of bucket b are members_[bucketStart_[b] ..
+    // bucketStart_[b + 1]), ascending by index; a bucket may hold several
+    // cells, and a shape may be in a bucket more than once.
+    std::vector<std::uint32_t> bucketStart_;
+    std::vector<Member> members_;
+    std::uint32_t bucketMask_ = 0;
+    std::size_t gridded_ = 0;
 };

@@ -26,27 +26,58 @@ struct Participant {
 };
 
 // Kept between passes so that no array is reallocated in a running game.
-std::vector<Participant> participants;
-std::vector<const Shape*> shapes; // the participants' shapes, in the same order
+std::vector<Participant> walked;       // in the registry's order
+std::vector<Participant> participants; // sorted by id
+std::vector<const Shape*> shapes;      // the participants' shapes, in the same order
+std::vector<EntityId> lastWalk;        // the ids of the walk that gave `place`
+std::vector<std::uint32_t> place;      // walked[i] belongs at participants[place[i]]
+std::vector<std::uint64_t> sortKeys;
 std::vector<std::uint32_t> partners;
 BroadPhase broadPhase;
 CollisionResult result;
 
+// Sorted by id, every pair is visited once with the lower id first, and the
+// order of pairs does not depend on the hash table's order. Ids are unique,
+// so the same ids met in the same order sort the same way: the places are
+// worked out again only when the registry's walk has changed.
+void findPlaces() {
+    const std::size_t count = walked.size();
+    bool same = lastWalk.size() == count;
+    for (std::size_t i = 0; same && i < count; ++i) {
+        same = lastWalk[i] == walked[i].id;
+    }
+    if (same) {
+        return;
+    }
+    sortKeys.clear();
+    lastWalk.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        // The id, offset to sort as unsigned, above the walk position.
+        const auto id = static_cast<std::uint32_t>(walked[i].id) ^ 0x80000000u;
+        sortKeys.push_back(static_cast<std::uint64_t>(id) << 32 | i);
+        lastWalk.push_back(walked[i].id);
+    }
+    std::sort(sortKeys.begin(), sortKeys.end());
+    place.resize(count);
+    for (std::size_t rank = 0; rank < count; ++rank) {
+        place[sortKeys[rank] & 0xFFFFFFFFu] = static_cast<std::uint32_t>(rank);
+    }
+}
+
 void gatherParticipants() {
-    participants.clear();
+    walked.clear();
     for (const auto& entry : entityRegistry) {
         Entity& entity = *entry.second;
         if (const Shape* shape = entity.shape()) {
-            participants.push_back(Participant{entity.id, &entity, shape, entity.body()});
+            walked.push_back(Participant{entity.id, &entity, shape, entity.body()});
         }
     }
-    // Sorted by id, every pair is visited once with the lower id first, and
-    // the order of pairs no longer depends on the hash table's order.
-    std::sort(participants.begin(), participants.end(),
-              [](const Participant& x, const Participant& y) { return x.id < y.id; });
-    shapes.clear();
-    for (const Participant& participant : participants) {
-        shapes.push_back(participant.shape);
+    findPlaces();
+    participants.resize(walked.size());
+    shapes.resize(walked.size());
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        participants[place[i]] = walked[i];
+        shapes[place[i]] = walked[i].shape;
     }
 }
 
