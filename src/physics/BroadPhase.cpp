@@ -3,6 +3,7 @@
 #include "physics/Shape.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -22,8 +23,9 @@ constexpr double kLastCell = 1 << 30;
 // Buckets per gridded shape, at least; a power of two in all.
 constexpr std::size_t kBucketsPerShape = 2;
 constexpr std::size_t kMinBuckets = 16;
-// Cells per gridded shape that members_ is first given room for.
+// Cells and candidate pairs per shape that the arrays are first given room for.
 constexpr std::size_t kCellsPerShape = 4;
+constexpr std::size_t kPairsPerShape = 4;
 
 float widthOf(const Bounds& box) {
     return std::max(box.high.x - box.low.x, box.high.y - box.low.y);
@@ -48,32 +50,67 @@ std::size_t bucketCountFor(std::size_t gridded) {
 } // namespace
 
 void BroadPhase::build(const std::vector<const Shape*>& shapes) {
+    if (readBoxes(shapes)) {
+        return;
+    }
     const std::size_t count = shapes.size();
-    boxes_.resize(count);
-    kinds_.resize(count);
     cells_.resize(count);
     // Reserved for the shape count, so that a like scene never allocates again.
     everywhere_.reserve(count);
     members_.reserve(kCellsPerShape * count);
     bucketStart_.reserve(bucketCountFor(count) + 1);
+    pairs_.reserve(kPairsPerShape * count);
+    partners_.reserve(kPairsPerShape * count);
 
-    for (std::size_t i = 0; i < count; ++i) {
-        if (shapes[i]->bounds(boxes_[i]) && boxes_[i].isFinite()) {
-            kinds_[i] = Kind::gridded;
-        } else if (shapes[i]->clearBox(boxes_[i])) {
-            kinds_[i] = Kind::walled;
-        } else {
-            kinds_[i] = Kind::unbounded;
-        }
-    }
     layGrid();
-
     everywhere_.clear();
     for (std::size_t i = 0; i < count; ++i) {
         if (kinds_[i] != Kind::gridded) {
             everywhere_.push_back(static_cast<std::uint32_t>(i));
         }
     }
+    pairs_.clear();
+    pairGridded();
+    pairEverywhere();
+    sortPairs();
+}
+
+// Reads every shape's box and kind; true when all are as at the last build.
+bool BroadPhase::readBoxes(const std::vector<const Shape*>& shapes) {
+    bool same = !rowStart_.empty() && shapes == shapes_;
+    if (!same) {
+        shapes_ = shapes;
+        boxes_.resize(shapes.size());
+        kinds_.resize(shapes.size());
+    }
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        Bounds box;
+        Kind kind = Kind::unbounded;
+        if (shapes[i]->bounds(box) && box.isFinite()) {
+            kind = Kind::gridded;
+        } else if (shapes[i]->clearBox(box)) {
+            kind = Kind::walled;
+        } else {
+            box = Bounds();
+        }
+        // Large is decided from the box: it stays as long as the box does.
+        const Kind was = kinds_[i] == Kind::large ? Kind::gridded : kinds_[i];
+        if (same && (kind != was || std::memcmp(&box, &boxes_[i], sizeof box) != 0)) {
+            same = false;
+        }
+        if (!same) {
+            boxes_[i] = box;
+            kinds_[i] = kind;
+        }
+    }
+    if (!same) {
+        // A difference found part way: the shapes before it keep their boxes
+        // but must be judged large or not afresh.
+        for (Kind& kind : kinds_) {
+            kind = kind == Kind::large ? Kind::gridded : kind;
+        }
+    }
+    return same;
 }
 
 std::uint32_t BroadPhase::bucketOf(std::uint32_t x, std::uint32_t y) const {
@@ -115,8 +152,7 @@ void BroadPhase::layGrid() {
         }
     }
 
-    // Counting sort of the members by bucket; walking the shapes upwards
-    // keeps each bucket's members ascending by index.
+    // Counting sort of the members by bucket.
     const std::size_t buckets = bucketCountFor(gridded_);
     bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
     bucketStart_.assign(buckets + 1, 0);
@@ -142,10 +178,10 @@ void BroadPhase::layGrid() {
             continue;
         }
         const CellRange& range = cells_[i];
-        const Member member{boxes_[i], static_cast<std::uint32_t>(i)};
         for (std::uint32_t y = range.lowY; y <= range.highY; ++y) {
             for (std::uint32_t x = range.lowX; x <= range.highX; ++x) {
-                members_[bucketStart_[bucketOf(x, y)]++] = member;
+                members_[bucketStart_[bucketOf(x, y)]++] =
+                    Member{boxes_[i], static_cast<std::uint32_t>(i), x, y};
             }
         }
     }
@@ -154,6 +190,68 @@ void BroadPhase::layGrid() {
         bucketStart_[b] = bucketStart_[b - 1];
     }
     bucketStart_[0] = 0;
+}
+
+// Two gridded shapes with overlapping boxes share every cell from the
+// larger of their lowest cells to the smaller of their highest; the pair is
+// taken in the first of those, its home, and nowhere else.
+void BroadPhase::pairGridded() {
+    const std::size_t buckets = bucketStart_.size() - 1;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        const Member* begin = members_.data() + bucketStart_[b];
+        const Member* end = members_.data() + bucketStart_[b + 1];
+        for (const Member* p = begin; p != end; ++p) {
+            for (const Member* q = p + 1; q != end; ++q) {
+                if (p->x != q->x || p->y != q->y || !p->box.overlaps(q->box)) {
+                    continue; // another cell in the same bucket, or apart
+                }
+                const CellRange& a = cells_[p->index];
+                const CellRange& c = cells_[q->index];
+                if (std::max(a.lowX, c.lowX) != p->x || std::max(a.lowY, c.lowY) != p->y) {
+                    continue;
+                }
+                pairs_.push_back(Pair{std::min(p->index, q->index), std::max(p->index, q->index)});
+            }
+        }
+    }
+}
+
+// Each shape outside the grid against every other shape; a pair of two such
+// shapes is taken once, from the lower.
+void BroadPhase::pairEverywhere() {
+    for (const std::uint32_t e : everywhere_) {
+        for (std::uint32_t k = 0; k < boxes_.size(); ++k) {
+            if (k == e || (k < e && kinds_[k] != Kind::gridded) || !mayTouch(e, k)) {
+                continue;
+            }
+            pairs_.push_back(Pair{std::min(e, k), std::max(e, k)});
+        }
+    }
+}
+
+// Counting sort of the pairs by first index, then each row by second.
+void BroadPhase::sortPairs() {
+    const std::size_t count = boxes_.size();
+    rowStart_.assign(count + 1, 0);
+    for (const Pair& pair : pairs_) {
+        ++rowStart_[pair.first + 1];
+    }
+    for (std::size_t i = 1; i <= count; ++i) {
+        rowStart_[i] += rowStart_[i - 1];
+    }
+    partners_.resize(pairs_.size());
+    for (const Pair& pair : pairs_) {
+        partners_[rowStart_[pair.first]++] = pair.second;
+    }
+    for (std::size_t i = count; i > 0; --i) {
+        rowStart_[i] = rowStart_[i - 1];
+    }
+    rowStart_[0] = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (rowStart_[i + 1] - rowStart_[i] > 1) {
+            std::sort(partners_.begin() + rowStart_[i], partners_.begin() + rowStart_[i + 1]);
+        }
+    }
 }
 
 bool BroadPhase::mayTouch(std::size_t a, std::size_t b) const {
@@ -169,48 +267,4 @@ bool BroadPhase::mayTouch(std::size_t a, std::size_t b) const {
         return !boxes_[b].strictlyInside(boxes_[a]);
     }
     return true;
-}
-
-void BroadPhase::candidatesOf(std::size_t first, std::vector<std::uint32_t>& out) const {
-    out.clear();
-    if (kinds_[first] != Kind::gridded) {
-        for (std::size_t k = first + 1; k < boxes_.size(); ++k) {
-            if (mayTouch(first, k)) {
-                out.push_back(static_cast<std::uint32_t>(k));
-            }
-        }
-        return;
-    }
-
-    // Every gridded partner shares one of this shape's cells. Cells may share
-    // a bucket, so a bucket is read once; a partner in several shared cells
-    // is met several times and kept once.
-    const Bounds& box = boxes_[first];
-    const CellRange& range = cells_[first];
-    std::uint32_t seen[kMostCells];
-    std::size_t seenCount = 0;
-    for (std::uint32_t y = range.lowY; y <= range.highY; ++y) {
-        for (std::uint32_t x = range.lowX; x <= range.highX; ++x) {
-            const std::uint32_t bucket = bucketOf(x, y);
-            if (std::find(seen, seen + seenCount, bucket) != seen + seenCount) {
-                continue;
-            }
-            seen[seenCount++] = bucket;
-            const Member* member = members_.data() + bucketStart_[bucket];
-            const Member* end = members_.data() + bucketStart_[bucket + 1];
-            for (; member != end; ++member) {
-                if (member->index > first && member->box.overlaps(box)) {
-                    out.push_back(member->index);
-                }
-            }
-        }
-    }
-    for (auto it = std::upper_bound(everywhere_.begin(), everywhere_.end(), first);
-         it != everywhere_.end(); ++it) {
-        if (mayTouch(first, *it)) {
-            out.push_back(*it);
-        }
-    }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
 }

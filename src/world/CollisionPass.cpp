@@ -32,7 +32,6 @@ std::vector<const Shape*> shapes;      // the participants' shapes, in the same 
 std::vector<EntityId> lastWalk;        // the ids of the walk that gave `place`
 std::vector<std::uint32_t> place;      // walked[i] belongs at participants[place[i]]
 std::vector<std::uint64_t> sortKeys;
-std::vector<std::uint32_t> partners;
 BroadPhase broadPhase;
 CollisionResult result;
 
@@ -99,7 +98,6 @@ void testPair(const Participant& a, const Participant& b, float restitution, flo
 void runCollisionPass(float restitution, float dt) {
     gatherParticipants();
     broadPhase.build(shapes);
-    partners.reserve(participants.size());
     result.contacts.reserve(kContactsReserved);
     // The broad phase hands each a its partners b in ascending order and
     // leaves out only pairs that cannot touch, so the touching pairs, and
@@ -107,8 +105,7 @@ void runCollisionPass(float restitution, float dt) {
     // all-pairs loop over the id-sorted participants.
     for (std::size_t i = 0; i < participants.size(); ++i) {
         const Participant& a = participants[i];
-        broadPhase.candidatesOf(i, partners);
-        for (const std::uint32_t k : partners) {
+        for (const std::uint32_t k : broadPhase.candidatesOf(i)) {
             const Participant& b = participants[k];
             if (a.shape->projectile && b.shape->projectile) {
                 continue;

@@ -17,9 +17,8 @@ CircleShape circleAt(float x, float y, float radius) {
 }
 
 std::vector<std::uint32_t> candidatesOf(const BroadPhase& broadPhase, std::size_t first) {
-    std::vector<std::uint32_t> out;
-    broadPhase.candidatesOf(first, out);
-    return out;
+    const auto span = broadPhase.candidatesOf(first);
+    return std::vector<std::uint32_t>(span.begin(), span.end());
 }
 
 } // namespace
@@ -74,7 +73,7 @@ TEST(BroadPhase, ShapesWithoutASmallBoxAreCheckedAgainstEveryShape) {
 }
 
 // A crowd of small circles spread over the arena, none touching: no pair is
-// a candidate until two meet.
+// a candidate until two meet, and a build sees that they have.
 TEST(BroadPhase, CrowdApartHasNoCandidatesUntilTwoMeet) {
     std::vector<CircleShape> circles;
     for (int row = 0; row < 40; ++row) {
@@ -88,16 +87,11 @@ TEST(BroadPhase, CrowdApartHasNoCandidatesUntilTwoMeet) {
     }
     BroadPhase broadPhase;
     broadPhase.build(shapes);
-    std::size_t candidates = 0;
-    std::vector<std::uint32_t> out;
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        broadPhase.candidatesOf(i, out);
-        candidates += out.size();
-    }
     EXPECT_EQ(broadPhase.everywhereCount(), 0u);
-    EXPECT_EQ(candidates, 0u) << "0.2 apart with radius 0.09: no boxes overlap";
+    EXPECT_EQ(broadPhase.pairCount(), 0u) << "0.2 apart with radius 0.09: no boxes overlap";
 
-    circles[1].position = circles[0].position;
+    circles[1501].position = circles[1500].position;
     broadPhase.build(shapes);
-    EXPECT_EQ(candidatesOf(broadPhase, 0), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(broadPhase.pairCount(), 1u);
+    EXPECT_EQ(candidatesOf(broadPhase, 1500), (std::vector<std::uint32_t>{1501}));
 }
