@@ -20,6 +20,9 @@ constexpr std::uint64_t kMostCells = 64;
 // Cell coordinates stop here; shapes beyond share the last cells, which is
 // slow but still finds every pair.
 constexpr double kLastCell = 1 << 30;
+// Up to this many shapes, comparing every pair of boxes is quicker than
+// laying out the grid.
+constexpr std::size_t kFewShapes = 48;
 // Buckets per gridded shape, at least; a power of two in all.
 constexpr std::size_t kBucketsPerShape = 2;
 constexpr std::size_t kMinBuckets = 16;
@@ -54,6 +57,10 @@ void BroadPhase::build(const std::vector<const Shape*>& shapes) {
         return;
     }
     const std::size_t count = shapes.size();
+    if (count <= kFewShapes) {
+        pairAll();
+        return;
+    }
     cells_.resize(count);
     // Reserved for the shape count, so that a like scene never allocates again.
     everywhere_.reserve(count);
@@ -227,6 +234,24 @@ void BroadPhase::pairEverywhere() {
             pairs_.push_back(Pair{std::min(e, k), std::max(e, k)});
         }
     }
+}
+
+// Every pair by its boxes, found in ascending order.
+void BroadPhase::pairAll() {
+    const std::size_t count = boxes_.size();
+    gridded_ = 0;
+    everywhere_.clear();
+    rowStart_.resize(count + 1);
+    partners_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        rowStart_[i] = static_cast<std::uint32_t>(partners_.size());
+        for (std::size_t k = i + 1; k < count; ++k) {
+            if (mayTouch(i, k)) {
+                partners_.push_back(static_cast<std::uint32_t>(k));
+            }
+        }
+    }
+    rowStart_[count] = static_cast<std::uint32_t>(partners_.size());
 }
 
 // Counting sort of the pairs by first index, then each row by second.

@@ -25,6 +25,8 @@
 // have one, by a clear box where a wall has one (a shape in the middle of the
 // field is no candidate of the arena), else not at all.
 //
+// A scene of a few dozen shapes compares every pair of boxes instead.
+//
 // build keeps its arrays from call to call: once they have grown to the
 // scene, nothing is allocated.
 
@@ -78,6 +80,7 @@ private:
     bool mayTouch(std::size_t a, std::size_t b) const;
     std::uint32_t bucketOf(std::uint32_t x, std::uint32_t y) const;
     void layGrid();
+    void pairAll();
     void pairGridded();
     void pairEverywhere();
     void sortPairs();

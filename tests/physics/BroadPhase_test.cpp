@@ -40,9 +40,10 @@ TEST(BroadPhase, ShapesWithoutASmallBoxAreCheckedAgainstEveryShape) {
         circleAt(1.35f, 1.0f, 0.2f), // 7
         circleAt(9.6f, 3.0f, 0.2f),  // 8: reaches into the right wall
     };
-    // A crowd of small circles, so that the giant stands out.
-    for (int i = 0; i < 40; ++i) {
-        circles.push_back(circleAt(2.0f + 0.1f * i, 6.0f, 0.02f)); // 9 to 48
+    // A crowd of small circles in a row, so that the giant stands out and
+    // the grid is laid.
+    for (int i = 0; i < 100; ++i) {
+        circles.push_back(circleAt(2.0f + 0.05f * i, 6.0f, 0.02f)); // 9 to 108
     }
     std::vector<const Shape*> shapes = {&walls.compound};
     for (const CircleShape& circle : circles) {
@@ -51,12 +52,12 @@ TEST(BroadPhase, ShapesWithoutASmallBoxAreCheckedAgainstEveryShape) {
     BroadPhase broadPhase;
     broadPhase.build(shapes);
     EXPECT_EQ(broadPhase.everywhereCount(), 4u) << "walls, giant, negative, NaN";
-    EXPECT_EQ(broadPhase.griddedCount(), 45u);
+    EXPECT_EQ(broadPhase.griddedCount(), 105u);
 
     using List = std::vector<std::uint32_t>;
     auto allFrom = [](std::uint32_t first) {
         List all;
-        for (std::uint32_t k = first; k <= 48; ++k) {
+        for (std::uint32_t k = first; k <= 108; ++k) {
             all.push_back(k);
         }
         return all;
