@@ -236,17 +236,29 @@ void BroadPhase::pairEverywhere() {
     }
 }
 
-// Every pair by its boxes, found in ascending order.
+// Every pair by its boxes, found in ascending order. Shapes without a box
+// reach everywhere here and are judged by mayTouch.
 void BroadPhase::pairAll() {
+    constexpr float kFar = std::numeric_limits<float>::infinity();
     const std::size_t count = boxes_.size();
     gridded_ = 0;
     everywhere_.clear();
+    reach_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool boxed = kinds_[i] == Kind::gridded;
+        reach_[i] = boxed ? boxes_[i] : Bounds{Vector2(-kFar, -kFar), Vector2(kFar, kFar)};
+    }
     rowStart_.resize(count + 1);
     partners_.clear();
     for (std::size_t i = 0; i < count; ++i) {
         rowStart_[i] = static_cast<std::uint32_t>(partners_.size());
+        const Bounds a = reach_[i];
         for (std::size_t k = i + 1; k < count; ++k) {
-            if (mayTouch(i, k)) {
+            const Bounds& b = reach_[k];
+            // One branch for the common case of boxes apart.
+            const bool apart = (b.low.x > a.high.x) | (a.low.x > b.high.x) |
+                               (b.low.y > a.high.y) | (a.low.y > b.high.y);
+            if (!apart && mayTouch(i, k)) {
                 partners_.push_back(static_cast<std::uint32_t>(k));
             }
         }

@@ -91,6 +91,7 @@ private:
     std::vector<Kind> kinds_;
     std::vector<CellRange> cells_;
     std::vector<std::uint32_t> everywhere_; // the shapes that are not gridded, ascending
+    std::vector<Bounds> reach_;             // pairAll's boxes: endless where there is none
     std::size_t gridded_ = 0;
 
     // The grid: the members of bucket b are members_[bucketStart_[b] ..
