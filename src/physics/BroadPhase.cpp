@@ -4,51 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
-// Cells are this many mean box widths wide: an ordinary shape covers one to
-// four cells, and a cell holds a few shapes even where they crowd.
-constexpr double kCellWidths = 2.0;
-// Cells are never narrower than this, so that boxes of no width (circles of
-// radius 0) still give a finite cell arithmetic.
-constexpr double kNarrowestCell = 1e-30;
-// A box over more cells than this is checked against every shape instead
-// (a stray giant circle would fill the grid).
-constexpr std::uint64_t kMostCells = 64;
-// Cell coordinates stop here; shapes beyond share the last cells, which is
-// slow but still finds every pair.
-constexpr double kLastCell = 1 << 30;
-// Up to this many shapes, comparing every pair of boxes is quicker than
-// laying out the grid.
-constexpr std::size_t kFewShapes = 48;
-// Buckets per gridded shape, at least; a power of two in all.
-constexpr std::size_t kBucketsPerShape = 2;
-constexpr std::size_t kMinBuckets = 16;
-// Cells and candidate pairs per shape that the arrays are first given room for.
-constexpr std::size_t kCellsPerShape = 4;
+// Moves per entry that re-sorting by insertion may take before the sweep
+// is sorted outright instead.
+constexpr std::size_t kInsertionMovesPerEntry = 8;
+// Candidate pairs per shape that the arrays are first given room for.
 constexpr std::size_t kPairsPerShape = 4;
-
-float widthOf(const Bounds& box) {
-    return std::max(box.high.x - box.low.x, box.high.y - box.low.y);
-}
-
-// The cell of a coordinate, counted from the grid's origin. The same
-// monotonic arithmetic for every box edge: when two boxes overlap, their
-// ranges of cells do too. Clamping keeps that.
-std::uint32_t cellAt(float coordinate, double origin, double inverseSize) {
-    const double cell = std::min((coordinate - origin) * inverseSize, kLastCell);
-    return cell >= 1.0 ? static_cast<std::uint32_t>(cell) : 0; // truncation is the floor here
-}
-
-std::size_t bucketCountFor(std::size_t gridded) {
-    std::size_t count = kMinBuckets;
-    while (count < kBucketsPerShape * gridded) {
-        count *= 2;
-    }
-    return count;
-}
 
 } // namespace
 
@@ -57,27 +20,40 @@ void BroadPhase::build(const std::vector<const Shape*>& shapes) {
         return;
     }
     const std::size_t count = shapes.size();
-    if (count <= kFewShapes) {
-        pairAll();
-        return;
-    }
-    cells_.resize(count);
     // Reserved for the shape count, so that a like scene never allocates again.
     everywhere_.reserve(count);
-    members_.reserve(kCellsPerShape * count);
-    bucketStart_.reserve(bucketCountFor(count) + 1);
+    sweep_.reserve(count);
     pairs_.reserve(kPairsPerShape * count);
     partners_.reserve(kPairsPerShape * count);
 
-    layGrid();
     everywhere_.clear();
+    double sum[2] = {0.0, 0.0};
+    double squares[2] = {0.0, 0.0};
+    std::size_t boxed = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (kinds_[i] != Kind::gridded) {
+        if (kinds_[i] != Kind::boxed) {
             everywhere_.push_back(static_cast<std::uint32_t>(i));
+            continue;
         }
+        const double centre[2] = {(static_cast<double>(boxes_[i].low.x) + boxes_[i].high.x) / 2,
+                                  (static_cast<double>(boxes_[i].low.y) + boxes_[i].high.y) / 2};
+        for (int a = 0; a < 2; ++a) {
+            sum[a] += centre[a];
+            squares[a] += centre[a] * centre[a];
+        }
+        ++boxed;
     }
+    // Sweep along the axis of the wider spread: fewer boxes share a stretch.
+    const double n = static_cast<double>(std::max<std::size_t>(boxed, 1));
+    const double spreadX = squares[0] - sum[0] * sum[0] / n;
+    const double spreadY = squares[1] - sum[1] * sum[1] / n;
+    const int axis = spreadY > spreadX ? 1 : 0;
+    const bool fromScratch = regroup_ || axis != axis_;
+    axis_ = axis;
+
+    sortSweep(fromScratch);
     pairs_.clear();
-    pairGridded();
+    pairSwept();
     pairEverywhere();
     sortPairs();
 }
@@ -85,6 +61,7 @@ void BroadPhase::build(const std::vector<const Shape*>& shapes) {
 // Reads every shape's box and kind; true when all are as at the last build.
 bool BroadPhase::readBoxes(const std::vector<const Shape*>& shapes) {
     bool same = !rowStart_.empty() && shapes == shapes_;
+    regroup_ = !same;
     if (!same) {
         shapes_ = shapes;
         boxes_.resize(shapes.size());
@@ -93,180 +70,91 @@ bool BroadPhase::readBoxes(const std::vector<const Shape*>& shapes) {
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         Bounds box;
         Kind kind = Kind::unbounded;
-        if (shapes[i]->bounds(box) && box.isFinite()) {
-            kind = Kind::gridded;
+        if (shapes[i]->bounds(box)) {
+            kind = Kind::boxed;
         } else if (shapes[i]->clearBox(box)) {
             kind = Kind::walled;
         } else {
             box = Bounds();
         }
-        // Large is decided from the box: it stays as long as the box does.
-        const Kind was = kinds_[i] == Kind::large ? Kind::gridded : kinds_[i];
-        if (same && (kind != was || std::memcmp(&box, &boxes_[i], sizeof box) != 0)) {
+        if (kind != kinds_[i]) {
+            regroup_ = true; // another set of shapes to sweep
+        }
+        if (same && (kind != kinds_[i] || std::memcmp(&box, &boxes_[i], sizeof box) != 0)) {
             same = false;
         }
-        if (!same) {
-            boxes_[i] = box;
-            kinds_[i] = kind;
-        }
-    }
-    if (!same) {
-        // A difference found part way: the shapes before it keep their boxes
-        // but must be judged large or not afresh.
-        for (Kind& kind : kinds_) {
-            kind = kind == Kind::large ? Kind::gridded : kind;
-        }
+        boxes_[i] = box;
+        kinds_[i] = kind;
     }
     return same;
 }
 
-std::uint32_t BroadPhase::bucketOf(std::uint32_t x, std::uint32_t y) const {
-    return (x * 73856093u ^ y * 19349663u) & bucketMask_;
-}
-
-void BroadPhase::layGrid() {
-    double widthSum = 0.0;
-    double originX = std::numeric_limits<double>::infinity();
-    double originY = originX;
-    std::size_t boxed = 0;
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (kinds_[i] == Kind::gridded) {
-            widthSum += widthOf(boxes_[i]);
-            originX = std::min(originX, static_cast<double>(boxes_[i].low.x));
-            originY = std::min(originY, static_cast<double>(boxes_[i].low.y));
-            ++boxed;
-        }
-    }
-    const double meanWidth = widthSum / static_cast<double>(std::max<std::size_t>(boxed, 1));
-    const double inverseSize = 1.0 / std::max(kCellWidths * meanWidth, kNarrowestCell);
-
-    gridded_ = 0;
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (kinds_[i] != Kind::gridded) {
-            continue;
-        }
+// Either every boxed shape afresh, or the entries of the last build with
+// their boxes brought up to date and put back in order by insertion: shapes
+// move little from step to step, so that takes few moves. A crowd that
+// churns more than that is sorted outright.
+void BroadPhase::sortSweep(bool fromScratch) {
+    auto entryOf = [this](std::size_t i) {
         const Bounds& box = boxes_[i];
-        CellRange& range = cells_[i];
-        range = CellRange{
-            cellAt(box.low.x, originX, inverseSize), cellAt(box.low.y, originY, inverseSize),
-            cellAt(box.high.x, originX, inverseSize), cellAt(box.high.y, originY, inverseSize)};
-        const std::uint64_t covered = std::uint64_t{range.highX - range.lowX + 1} *
-                                      std::uint64_t{range.highY - range.lowY + 1};
-        if (covered > kMostCells) {
-            kinds_[i] = Kind::large;
-        } else {
-            ++gridded_;
-        }
-    }
-
-    // Counting sort of the members by bucket.
-    const std::size_t buckets = bucketCountFor(gridded_);
-    bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
-    bucketStart_.assign(buckets + 1, 0);
-    std::size_t memberCount = 0;
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (kinds_[i] != Kind::gridded) {
-            continue;
-        }
-        const CellRange& range = cells_[i];
-        for (std::uint32_t y = range.lowY; y <= range.highY; ++y) {
-            for (std::uint32_t x = range.lowX; x <= range.highX; ++x) {
-                ++bucketStart_[bucketOf(x, y) + 1];
-                ++memberCount;
+        return axis_ == 0 ? Entry{box.low.x, box.high.x, box.low.y, box.high.y,
+                                  static_cast<std::uint32_t>(i)}
+                          : Entry{box.low.y, box.high.y, box.low.x, box.high.x,
+                                  static_cast<std::uint32_t>(i)};
+    };
+    const auto byLow = [](const Entry& a, const Entry& b) { return a.alongLow < b.alongLow; };
+    if (fromScratch) {
+        sweep_.clear();
+        for (std::size_t i = 0; i < boxes_.size(); ++i) {
+            if (kinds_[i] == Kind::boxed) {
+                sweep_.push_back(entryOf(i));
             }
         }
+        std::sort(sweep_.begin(), sweep_.end(), byLow);
+        return;
     }
-    for (std::size_t b = 1; b <= buckets; ++b) {
-        bucketStart_[b] += bucketStart_[b - 1];
-    }
-    members_.resize(memberCount);
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        if (kinds_[i] != Kind::gridded) {
-            continue;
+    std::size_t movesLeft = kInsertionMovesPerEntry * sweep_.size();
+    for (std::size_t s = 0; s < sweep_.size(); ++s) {
+        const Entry entry = entryOf(sweep_[s].index);
+        std::size_t t = s;
+        for (; t > 0 && sweep_[t - 1].alongLow > entry.alongLow && movesLeft > 0; --t) {
+            sweep_[t] = sweep_[t - 1];
+            --movesLeft;
         }
-        const CellRange& range = cells_[i];
-        for (std::uint32_t y = range.lowY; y <= range.highY; ++y) {
-            for (std::uint32_t x = range.lowX; x <= range.highX; ++x) {
-                members_[bucketStart_[bucketOf(x, y)]++] =
-                    Member{boxes_[i], static_cast<std::uint32_t>(i), x, y};
+        sweep_[t] = entry;
+        if (movesLeft == 0) {
+            for (std::size_t rest = s + 1; rest < sweep_.size(); ++rest) {
+                sweep_[rest] = entryOf(sweep_[rest].index);
             }
+            std::sort(sweep_.begin(), sweep_.end(), byLow);
+            return;
         }
     }
-    // Each start now holds the next bucket's start: shift them back.
-    for (std::size_t b = buckets; b > 0; --b) {
-        bucketStart_[b] = bucketStart_[b - 1];
-    }
-    bucketStart_[0] = 0;
 }
 
-// Two gridded shapes with overlapping boxes share every cell from the
-// larger of their lowest cells to the smaller of their highest; the pair is
-// taken in the first of those, its home, and nowhere else.
-void BroadPhase::pairGridded() {
-    const std::size_t buckets = bucketStart_.size() - 1;
-    for (std::size_t b = 0; b < buckets; ++b) {
-        const Member* begin = members_.data() + bucketStart_[b];
-        const Member* end = members_.data() + bucketStart_[b + 1];
-        for (const Member* p = begin; p != end; ++p) {
-            for (const Member* q = p + 1; q != end; ++q) {
-                if (p->x != q->x || p->y != q->y || !p->box.overlaps(q->box)) {
-                    continue; // another cell in the same bucket, or apart
-                }
-                const CellRange& a = cells_[p->index];
-                const CellRange& c = cells_[q->index];
-                if (std::max(a.lowX, c.lowX) != p->x || std::max(a.lowY, c.lowY) != p->y) {
-                    continue;
-                }
-                pairs_.push_back(Pair{std::min(p->index, q->index), std::max(p->index, q->index)});
+// Each box against those that start before it ends along the axis.
+void BroadPhase::pairSwept() {
+    const std::size_t count = sweep_.size();
+    for (std::size_t s = 0; s < count; ++s) {
+        const Entry& a = sweep_[s];
+        for (std::size_t t = s + 1; t < count && sweep_[t].alongLow <= a.alongHigh; ++t) {
+            const Entry& b = sweep_[t];
+            if (b.acrossLow <= a.acrossHigh && a.acrossLow <= b.acrossHigh) {
+                pairs_.push_back(Pair{std::min(a.index, b.index), std::max(a.index, b.index)});
             }
         }
     }
 }
 
-// Each shape outside the grid against every other shape; a pair of two such
-// shapes is taken once, from the lower.
 void BroadPhase::pairEverywhere() {
     for (const std::uint32_t e : everywhere_) {
         for (std::uint32_t k = 0; k < boxes_.size(); ++k) {
-            if (k == e || (k < e && kinds_[k] != Kind::gridded) || !mayTouch(e, k)) {
+            if (k == e || (k < e && kinds_[k] != Kind::boxed) || !mayTouch(e, k)) {
                 continue;
             }
             pairs_.push_back(Pair{std::min(e, k), std::max(e, k)});
         }
     }
 }
-
-// Every pair by its boxes, found in ascending order. Shapes without a box
-// reach everywhere here and are judged by mayTouch.
-void BroadPhase::pairAll() {
-    constexpr float kFar = std::numeric_limits<float>::infinity();
-    const std::size_t count = boxes_.size();
-    gridded_ = 0;
-    everywhere_.clear();
-    reach_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const bool boxed = kinds_[i] == Kind::gridded;
-        reach_[i] = boxed ? boxes_[i] : Bounds{Vector2(-kFar, -kFar), Vector2(kFar, kFar)};
-    }
-    rowStart_.resize(count + 1);
-    partners_.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        rowStart_[i] = static_cast<std::uint32_t>(partners_.size());
-        const Bounds a = reach_[i];
-        for (std::size_t k = i + 1; k < count; ++k) {
-            const Bounds& b = reach_[k];
-            // One branch for the common case of boxes apart.
-            const bool apart = (b.low.x > a.high.x) | (a.low.x > b.high.x) |
-                               (b.low.y > a.high.y) | (a.low.y > b.high.y);
-            if (!apart && mayTouch(i, k)) {
-                partners_.push_back(static_cast<std::uint32_t>(k));
-            }
-        }
-    }
-    rowStart_[count] = static_cast<std::uint32_t>(partners_.size());
-}
-
-// Counting sort of the pairs by first index, then each row by second.
 void BroadPhase::sortPairs() {
     const std::size_t count = boxes_.size();
     rowStart_.assign(count + 1, 0);
@@ -290,10 +178,9 @@ void BroadPhase::sortPairs() {
         }
     }
 }
-
 bool BroadPhase::mayTouch(std::size_t a, std::size_t b) const {
-    const bool boxA = kinds_[a] == Kind::gridded || kinds_[a] == Kind::large;
-    const bool boxB = kinds_[b] == Kind::gridded || kinds_[b] == Kind::large;
+    const bool boxA = kinds_[a] == Kind::boxed;
+    const bool boxB = kinds_[b] == Kind::boxed;
     if (boxA && boxB) {
         return boxes_[a].overlaps(boxes_[b]);
     }
