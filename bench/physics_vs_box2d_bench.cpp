@@ -13,13 +13,20 @@
 // axis, restitution 0.7, no friction. Their radii cover 15% of the field
 // whatever N is (0.7 to 1 times a base radius), so the scene is as crowded
 // at 10 bodies as at 10000. Every run starts from the same scene and times
-// kSteps steps, so both engines are timed over the same stretch of play.
+// 240 steps (four seconds of play), so both engines are timed over the same
+// stretch; CORVANTIS_PHYSICS_STEPS sets another count (shorter runs under
+// valgrind, whose --toggle-collect can count the instructions of stepOurs
+// and stepBox2D alone).
 //
 // Box2D runs at ten times our length scale (1 world unit = 10 m; time is not
 // scaled): its tolerances are tuned for bodies of 0.1 to 10 m, and our
 // circles of 0.02 to 0.9 units become 0.2 to 9 m. Velocities scale by 10,
 // the pull's strength (length^3 / time^2) by 1000. Our per-step damping of
 // 0.999 becomes Box2D's linear damping c with 1 / (1 + c / 60) = 0.999.
+// Box2D's continuous collision (sub-steps to the time of impact) is off, as
+// our step has none; left on, it took up to 2 s per step at 10000 bodies.
+// Its restitution threshold stays at the default 1 m/s (0.1 units/s), and
+// its bodies turn no more than ours do (fixed rotation, no friction).
 
 #include "../tests/support/ArenaWalls.h"
 #include "entities/Entity.h"
@@ -33,13 +40,13 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kSteps = 240; // four seconds of play from the start
 constexpr float kCoverage = 0.15f;
 constexpr float kRestitution = 0.7f;
 constexpr float kLeft = -0.5f, kTop = -0.5f, kRight = 9.7f, kBottom = 7.5f;
@@ -113,6 +120,18 @@ public:
     CircleShape circle;
 };
 
+int stepsPerRun() {
+    const char* text = std::getenv("CORVANTIS_PHYSICS_STEPS");
+    const long steps = text ? std::strtol(text, nullptr, 10) : 0;
+    return steps > 0 && steps < 1000000 ? static_cast<int>(steps) : 240;
+}
+
+// One step of play as the play state runs it.
+[[gnu::noinline]] void stepOurs() {
+    stepPhysics(kBlackHole, kStep);
+    entityRegistry.updateAll(kStep);
+}
+
 void BM_Ours(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     entityRegistry.clear();
@@ -123,8 +142,7 @@ void BM_Ours(benchmark::State& state) {
     }
     entityRegistry.flush();
     for (auto _ : state) {
-        stepPhysics(kBlackHole, kStep);
-        entityRegistry.updateAll(kStep);
+        stepOurs();
     }
     state.counters["bodies"] = n;
     entityRegistry.clear();
@@ -197,10 +215,17 @@ void pull(b2Body& body) {
     body.ApplyForceToCenter(scale * d, true);
 }
 
+[[gnu::noinline]] void stepBox2D(b2World& world, const std::vector<b2Body*>& balls) {
+    for (b2Body* ball : balls) {
+        pull(*ball);
+    }
+    world.Step(kStep, kVelocityIterations, kPositionIterations);
+}
+
 void BM_Box2D(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     auto world = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
-    world->SetContinuousPhysics(false);
+    world->SetContinuousPhysics(false); // see the top of this file
     addWalls(*world);
     addHole(*world);
     std::vector<b2Body*> balls;
@@ -208,10 +233,7 @@ void BM_Box2D(benchmark::State& state) {
         balls.push_back(addBall(*world, start));
     }
     for (auto _ : state) {
-        for (b2Body* ball : balls) {
-            pull(*ball);
-        }
-        world->Step(kStep, kVelocityIterations, kPositionIterations);
+        stepBox2D(*world, balls);
     }
     state.counters["bodies"] = n;
 }
@@ -220,7 +242,7 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
     for (int n : {10, 50, 100, 200, 500, 1000, 2000, 5000, 10000}) {
         benchmark->Arg(n);
     }
-    benchmark->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
+    benchmark->Iterations(stepsPerRun())->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace
