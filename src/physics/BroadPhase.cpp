@@ -145,6 +145,8 @@ void BroadPhase::pairSwept() {
     }
 }
 
+// Each shape without a box against every other shape; a pair of two such
+// shapes is taken once, from the lower.
 void BroadPhase::pairEverywhere() {
     for (const std::uint32_t e : everywhere_) {
         for (std::uint32_t k = 0; k < boxes_.size(); ++k) {
@@ -155,6 +157,8 @@ void BroadPhase::pairEverywhere() {
         }
     }
 }
+
+// Counting sort of the pairs by first index, then each row by second.
 void BroadPhase::sortPairs() {
     const std::size_t count = boxes_.size();
     rowStart_.assign(count + 1, 0);
@@ -178,6 +182,7 @@ void BroadPhase::sortPairs() {
         }
     }
 }
+
 bool BroadPhase::mayTouch(std::size_t a, std::size_t b) const {
     const bool boxA = kinds_[a] == Kind::boxed;
     const bool boxB = kinds_[b] == Kind::boxed;
