@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 class FileSystem;
 
@@ -27,8 +28,7 @@ public:
     virtual void clear() {
         // Destroying a resource may print or release others; empty the map
         // first so that nothing sees it half-cleared.
-        std::map<std::string, Ref<T>> released;
-        released.swap(cache_);
+        std::map<std::string, Ref<T>> released = std::exchange(cache_, {});
         released.clear();
     }
 
