@@ -8,15 +8,21 @@
 #include "app/StateMachine.h"
 #include "config/IniDocument.h"
 #include "display/Display.h"
+#include "entities/Arena.h"
+#include "entities/BlackHole.h"
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
+#include "world/JoystickController.h"
+#include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
 
 // 1. gameSettings: the game content, from config.ini in the working directory.
 IniDocument gameSettings("config.ini");
 
 // 2. arena (id 100) and blackHole (id 101): the two entities that live for the whole run.
+Arena arena;
+BlackHole blackHole;
 
 // 3. hudFont, hudLabel, guiOverlay, menuPicture, winPicture: the head-up font, text and screen
 // pictures.
@@ -28,6 +34,8 @@ Sprite menuPicture;
 Sprite winPicture;
 
 // 4. keyboardMouseController, joystickController: the two ship controllers.
+KeyboardMouseController keyboardMouseController;
+JoystickController joystickController;
 
 // 5. eventSource: translates window-system events.
 EventSource eventSource;

@@ -3,44 +3,274 @@
 #include "app/KeyboardEvent.h"
 #include "app/StateMachine.h"
 #include "app/SystemSettings.h"
+#include "audio/SoundSystem.h"
+#include "config/IniDocument.h"
+#include "display/Display.h"
+#include "entities/Arena.h"
+#include "entities/BlackHole.h"
 #include "kit/RenderDevice.h"
+#include "resources/FontManager.h"
 #include "resources/Screenshot.h"
+#include "resources/TextureLookup.h"
+#include "world/CameraShake.h"
+#include "world/EnemyWaves.h"
+#include "world/EntityRegistry.h"
+#include "world/HudObjects.h"
+#include "world/JoystickController.h"
+#include "world/KeyboardMouseController.h"
+#include "world/PhysicsStep.h"
+
+#include <cstdio>
+
+namespace {
+
+// The overlay's coordinate box, in overlay units (one pixel at 800 x 600).
+constexpr float kOverlayWidth = 800.0f;
+constexpr float kOverlayHeight = 600.0f;
+
+// Menu cross-fade: the opacity moves this much per drawn frame, so a fade
+// takes about 34 frames, and stops once it has passed the end.
+constexpr float kFadeStep = 0.03f;
+constexpr float kFadeTop = 1.00001f;
+constexpr float kFadeBottom = -0.01f;
+
+// The frame-rate text: near the lower left corner, smoothed over frames.
+constexpr float kHudGlyphSize = 12.0f;
+constexpr float kHudX = 40.0f;
+constexpr float kHudY = 575.0f;
+constexpr float kFrameRateKeep = 0.92f;
+constexpr float kFrameRateWeight = 0.08f;
+
+// The overlay pictures have one depth each, so the order in which they are
+// drawn never rests on how the list sorts equal depths: the game's frame
+// under the menu, the win picture over both.
+constexpr float kOverlayPictureDepth = 0.1f;
+constexpr float kMenuPictureDepth = 0.2f;
+constexpr float kWinPictureDepth = 0.3f;
+
+// The world camera shows 8 units of height; at 5:4 it shows 10 of width,
+// x from -0.5 to 9.5, and other shapes widen or narrow that about x = 4.5.
+constexpr float kViewHeight = 8.0f;
+constexpr float kViewWidthAt54 = 10.0f;
+constexpr float kViewLeft = -0.5f;
+constexpr float kViewTop = -0.5f;
+constexpr float kViewBottom = 7.5f;
+constexpr float kViewNear = -1.0f;
+constexpr float kViewFar = 1.0f;
+
+// Where a player ship enters, and how it spins in.
+const Vector3 kPlayerStart(3.0f, 3.0f, 0.0f);
+const Vector3 kPlayerStartMotion(0.0f, 0.0f, 3.0f);
+
+constexpr const char* kFontFile = "eurostyle.fnt";
+
+void showFullScreen(Sprite& picture, const char* section, const char* key) {
+    picture.setOrigin(0.0f, 0.0f);
+    picture.setSize(kOverlayWidth, kOverlayHeight);
+    picture.setTexture(getTexture(section, key));
+    picture.setPose(0.0f, 0.0f, 0.0f);
+}
+
+void playMusicOf(const char* section) {
+    soundSystem.playMusic(gameSettings.getString(section, "music"),
+                          gameSettings.getFloat(section, "volume"));
+}
+
+// The world viewport's shape as width over height. Before the display has
+// sized its viewport, that of the window it will draw into; with no window
+// at all, the 5:4 shape the field was laid out for.
+float viewAspect() {
+    const Viewport& viewport = display.worldViewport();
+    if (viewport.width() > 0.0f && viewport.height() > 0.0f) {
+        return viewport.width() / viewport.height();
+    }
+    if (const RenderDevice* device = RenderDevice::current()) {
+        if (device->width() > 0 && device->height() > 0) {
+            return static_cast<float>(device->width()) / static_cast<float>(device->height());
+        }
+    }
+    return kViewWidthAt54 / kViewHeight;
+}
+
+} // namespace
+
+void PlayState::enter() {
+    menuFade_ = 1.0f;
+    menuShown_ = true;
+
+    showFullScreen(guiOverlay, "GUI", "overlayage");
+    guiOverlay.setDepth(kOverlayPictureDepth);
+    menuPicture.setDepth(kMenuPictureDepth);
+    winPicture.setDepth(kWinPictureDepth);
+
+    soundSystem.init();
+    playMusicOf("Menu");
+
+    hudFont = fontManager.get(kFontFile);
+    hudLabel.setFont(hudFont, kHudGlyphSize);
+    hudLabel.setPose(kHudX, kHudY, 2.0f); // labels do not turn: the angle is unused
+
+    resetShake();
+    setupCamera();
+
+    player1_ = new PlayerShip;
+    keyboardMouseController.ship = player1_;
+    targetShip = player1_; // the enemies aim at the keyboard player's ship
+    player2_ = nullptr;
+
+    resetWaves();
+
+    arena.configure("Level 1");
+    blackHole.configure("BlackHole");
+
+    player1_->configure("Player1");
+    player1_->place(kPlayerStart, kPlayerStartMotion);
+
+    entityRegistry.add(player1_);
+    // The arena and the black hole live in static storage: one count of our
+    // own keeps the registry from ever deleting them.
+    arena.retain();
+    entityRegistry.add(Ref<Entity>(&arena));
+    blackHole.retain();
+    entityRegistry.add(Ref<Entity>(&blackHole));
+    entityRegistry.flush();
+}
+
+void PlayState::leave() {
+    player1_ = nullptr;
+    player2_ = nullptr;
+}
+
+void PlayState::update(float dt) {
+    if (menuShown_) {
+        return; // the world, the waves and the shake stand still under the menu
+    }
+    updateShake();
+    keyboardMouseController.update(dt);
+    joystickController.update(dt);
+    stepPhysics(blackHole.attractor(), dt);
+    entityRegistry.updateAll(dt);
+    advanceWaves(dt);
+    soundSystem.update();
+}
+
+void PlayState::draw(float frameSeconds) {
+    if (menuShown_) {
+        // Looked up every frame: the texture cache makes it a map look-up.
+        showFullScreen(menuPicture, "Menu", "frame1");
+        if (menuFade_ < kFadeTop) {
+            menuFade_ += kFadeStep;
+        }
+    } else {
+        entityRegistry.animateAll(frameSeconds);
+        if (menuFade_ > kFadeBottom) {
+            menuFade_ -= kFadeStep;
+        }
+    }
+    menuPicture.setColour(1.0f, 1.0f, 1.0f, menuFade_);
+    guiOverlay.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
+    hudLabel.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
+
+    const RenderDevice* device = RenderDevice::current();
+    const float measured = device ? static_cast<float>(device->frameRate()) : 0.0f;
+    frameRateAverage_ = frameRateAverage_ * kFrameRateKeep;
+    frameRateAverage_ = measured * kFrameRateWeight + frameRateAverage_;
+    char text[64];
+    std::snprintf(text, sizeof text, "Fps: %3.1f", static_cast<double>(frameRateAverage_));
+    hudLabel.setText(text);
+
+    requestRedraw();
+    setRedrawAlways(true);
+}
+
+void PlayState::render() {
+    setupCamera();
+    display.beginFrame();
+    renderScene(display.worldList(), display.overlayList());
+    display.render();
+}
+
+void PlayState::setupCamera() {
+    const float width = kViewHeight * viewAspect();
+    const Vector2 shake = shakeOffset() * shakeAmount();
+    const float bx = (width - kViewWidthAt54) * 0.5f + shake.x;
+    const float by = shake.y;
+    worldCamera_ = new Camera2D;
+    worldCamera_->set(kViewLeft - bx, width + kViewLeft - bx, kViewTop - by, kViewBottom - by,
+                      kViewNear, kViewFar);
+    display.worldList().setCamera(worldCamera_);
+}
+
+void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
+    entityRegistry.renderAll(world, overlay);
+    hudLabel.addTo(overlay);
+    guiOverlay.addTo(overlay);
+    menuPicture.addTo(overlay);
+    winPicture.addTo(overlay);
+}
 
 void PlayState::handleEvent(const InputEvent& event) {
+    if (keyboardMouseController.handleEvent(event)) {
+        return;
+    }
+    if (joystickController.handleEvent(event)) {
+        return;
+    }
+    if (handlePlayerKeys(event)) {
+        return;
+    }
     if (event.isKeyboard()) {
-        const std::int32_t code = static_cast<const KeyboardEvent&>(event).keyCode();
+        const auto& key = static_cast<const KeyboardEvent&>(event);
+        const std::int32_t code = key.keyCode();
         const KeyBindings& keys = systemSettings.keys;
         // The first binding that matches takes the key: with pause and quit on
         // one key, the key pauses and never quits.
         if (code == keys.pause) {
-            // The menu toggle comes with the game world.
+            if (key.pressed()) {
+                toggleMenu();
+            }
         } else if (code == keys.quit) {
             stateMachine.requestStop(); // on press and on release alike
         } else if (code == keys.screenshot) {
-            saveScreenshot();
+            if (key.pressed()) {
+                saveScreenshot();
+            }
         }
     } else if (event.isQuit()) {
         stateMachine.requestStop();
     }
 }
 
-void PlayState::render() {
-    RenderDevice* device = RenderDevice::current();
-    if (!device) {
-        return;
+bool PlayState::handlePlayerKeys(const InputEvent& event) {
+    if (!event.isKeyboard()) {
+        return false;
     }
-    device->beginFrame();
-    device->clear();
-    device->endFrame();
+    const auto& key = static_cast<const KeyboardEvent&>(event);
+    if (key.keyCode() != systemSettings.keys.togglePlayer2) {
+        return false;
+    }
+    if (key.pressed()) {
+        togglePlayer2();
+    }
+    return true;
 }
 
-void PlayState::update(float) {}
-
-void PlayState::draw(float) {
-    requestRedraw();
-    setRedrawAlways(true);
+void PlayState::toggleMenu() {
+    menuShown_ = !menuShown_;
+    soundSystem.stopAll();
+    playMusicOf(menuShown_ ? "Menu" : "Level 1");
 }
 
-void PlayState::enter() {}
-
-void PlayState::leave() {}
+void PlayState::togglePlayer2() {
+    if (!player2_) {
+        player2_ = new PlayerShip;
+        player2_->configure("Player2");
+        player2_->place(kPlayerStart, kPlayerStartMotion);
+        entityRegistry.add(player2_);
+        joystickController.ship = player2_;
+    } else {
+        entityRegistry.remove(player2_);
+        player2_ = nullptr;
+        joystickController.ship = nullptr;
+    }
+}

@@ -1,12 +1,29 @@
 #pragma once
 // The play state: the one game state, registered under id 0.
 //
-// For now it shows an empty arena: every frame clears the window, and the
-// game keys that end the run work (the quit key and the window's close
-// request). Pause and screenshot keys are recognised and consumed, so they
-// never fall through to other handling.
+// Entering builds the game (first player ship, arena, black hole, screen
+// pictures, menu music) with the menu shown. While the menu is shown the
+// fixed steps do nothing, so the world, the waves and the camera shake stand
+// still, but every frame is still drawn. Otherwise a step runs the shake,
+// both controllers, the physics, the entities, the waves and the sound
+// system's update, in that order. The pause key toggles the menu, which
+// cross-fades with the head-up display over about 34 frames.
+//
+// Events go to the keyboard-and-mouse controller first, then the joystick
+// controller, then the second-player key, and only then to the play state's
+// own keys (pause, quit, screenshot): a key bound to a control and to a game
+// key only controls.
+//
+// The world camera keeps the field's 8 units of height in view and widens or
+// narrows symmetrically about x = 4.5 with the window's aspect ratio; the
+// camera shake displaces the whole box.
 
 #include "app/GameState.h"
+#include "display/Camera2D.h"
+#include "entities/PlayerShip.h"
+#include "kit/Ref.h"
+
+class DisplayList;
 
 class PlayState : public GameState {
 public:
@@ -16,6 +33,29 @@ public:
     void draw(float frameSeconds) override;
     void enter() override;
     void leave() override;
+    virtual void renderScene(DisplayList& world, DisplayList& overlay);
+
+    // A new world camera for the current world viewport and shake.
+    void setupCamera();
+    void toggleMenu();
+    void togglePlayer2();
+    // The second-player key; true when the event was that key (pressed or released).
+    bool handlePlayerKeys(const InputEvent& event);
+
+    bool menuShown() const { return menuShown_; }
+    float menuFade() const { return menuFade_; }
+    const Ref<PlayerShip>& player1() const { return player1_; }
+    const Ref<PlayerShip>& player2() const { return player2_; }
+    const Ref<Camera2D>& worldCamera() const { return worldCamera_; }
+    float frameRateAverage() const { return frameRateAverage_; }
+
+private:
+    float menuFade_ = 0.0f; // the menu's opacity; overshoots 0 and 1 by up to one fade step
+    bool menuShown_ = false;
+    Ref<PlayerShip> player1_;       // steered by the keyboard and mouse
+    Ref<PlayerShip> player2_;       // steered by a joystick; none until toggled in
+    Ref<Camera2D> worldCamera_;     // replaced every rendered frame
+    float frameRateAverage_ = 0.0f; // frames per second, smoothed
 };
 
 extern PlayState playState;

@@ -1,55 +1,16 @@
 // The frame loop with real window events: the state machine over a recording
-// state, and the play state's keys.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
+// state. (The play state's keys are tested with the game's content, in play.)
 #include "WindowTestSupport.h"
 #include "app/EventSource.h"
 #include "app/GameState.h"
 #include "app/StateMachine.h"
-#include "app/SystemSettings.h"
 #include "kit/Clock.h"
-#include "world/PlayState.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
-
-// The play state as the game runs it, counting its frames. After the third
-// frame it queues a window quit event as a backstop, so a run that no test
-// event stops ends in the fourth frame.
-class CountingPlayState : public PlayState {
-public:
-    int frames = 0;
-    void draw(float frameSeconds) override {
-        if (++frames == kBackstopFrame) {
-            pushEvent(quitEvent());
-        }
-        PlayState::draw(frameSeconds);
-    }
-    static constexpr int kBackstopFrame = 3;
-};
-
-class FrameLoopTest : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        systemSettings.keys = KeyBindings{};
-        systemSettings.keys.pause = SDLK_ESCAPE;
-        systemSettings.keys.quit = SDLK_F10;
-        systemSettings.keys.screenshot = SDLK_F12;
-    }
-    void TearDown() override { systemSettings.keys = KeyBindings{}; }
-
-    // Runs a play state until it stops and returns the number of frames that ran.
-    static int framesUntilPlayStateStops() {
-        CountingPlayState state;
-        stateMachine.setEventSource(&eventSource);
-        stateMachine.addState(0, &state);
-        stateMachine.run(0);
-        return state.frames;
-    }
-};
 
 class StoppingState : public GameState {
 public:
@@ -77,7 +38,7 @@ private:
     StateMachine& machine_;
 };
 
-constexpr int kUnstopped = CountingPlayState::kBackstopFrame + 1;
+class FrameLoopTest : public WindowTest {};
 
 } // namespace
 
@@ -94,41 +55,8 @@ TEST_F(FrameLoopTest, StopRequestedDuringAnEventLetsTheFrameFinish) {
     pushEvent(keyEvent(true, SDLK_q));
     pushEvent(quitEvent()); // queued before the frame began: handled in the same batch
     machine.run(7);
-    EXPECT_EQ(state.log, (std::vector<std::string>{"enter", "Keyboard Event: Q (113) pressed ",
-                                                   "Quit Event", "update", "draw", "render",
-                                                   "leave"}));
+    EXPECT_EQ(state.log,
+              (std::vector<std::string>{"enter", "Keyboard Event: Q (113) pressed ", "Quit Event",
+                                        "update", "draw", "render", "leave"}));
     Clock::setSource(nullptr);
-}
-
-TEST_F(FrameLoopTest, PlayStateStopsOnTheQuitKeyPressedOrReleased) {
-    pushEvent(keyEvent(true, SDLK_F10));
-    EXPECT_EQ(framesUntilPlayStateStops(), 1);
-    pushEvent(keyEvent(false, SDLK_F10));
-    EXPECT_EQ(framesUntilPlayStateStops(), 1);
-}
-
-TEST_F(FrameLoopTest, PlayStateStopsOnTheWindowsQuitEvent) {
-    pushEvent(quitEvent());
-    EXPECT_EQ(framesUntilPlayStateStops(), 1);
-}
-
-TEST_F(FrameLoopTest, OtherKeysDoNotStopThePlayState) {
-    pushEvent(keyEvent(true, SDLK_ESCAPE)); // pause
-    pushEvent(keyEvent(true, SDLK_F12));    // screenshot
-    pushEvent(keyEvent(true, SDLK_a));
-    EXPECT_EQ(framesUntilPlayStateStops(), kUnstopped);
-}
-
-TEST_F(FrameLoopTest, AKeyBoundToPauseAndQuitPausesAndNeverQuits) {
-    systemSettings.keys.pause = SDLK_F10;
-    pushEvent(keyEvent(true, SDLK_F10));
-    pushEvent(keyEvent(false, SDLK_F10));
-    EXPECT_EQ(framesUntilPlayStateStops(), kUnstopped);
-}
-
-TEST_F(FrameLoopTest, UnboundKeysMatchNothing) {
-    systemSettings.keys = KeyBindings{}; // every binding 0, as with no sysconfig.ini
-    pushEvent(keyEvent(true, SDLK_F10));
-    pushEvent(keyEvent(true, SDLK_ESCAPE));
-    EXPECT_EQ(framesUntilPlayStateStops(), kUnstopped);
 }

@@ -1,0 +1,26 @@
+#pragma once
+// KeyboardMouseController: steers the first player.
+//
+// The four movement keys add 3 to (or take 3 from) one axis of `stick` on
+// press and undo it on release, so opposite keys cancel and the direction is
+// the stick cut down to unit length. The mouse pointer, turned into a world
+// point, is the `target`; the aim runs from the ship to it every step, so it
+// follows the ship while the mouse is still. The left button fires the
+// normal shot, the right one the big shot. The slow-motion key slows the play
+// state's clock while held and lowers the pitch of every sound by a third.
+//
+// Its ship is the one the enemies aim at. One process-wide instance,
+// `keyboardMouseController`.
+
+#include "world/ShipController.h"
+
+class KeyboardMouseController : public ShipController {
+public:
+    bool handleEvent(const InputEvent& event) override;
+    void updateAim(float dt) override;
+
+private:
+    void setDirectionFromKeys();
+};
+
+extern KeyboardMouseController keyboardMouseController;
