@@ -4,6 +4,7 @@
 
 #include "PlaySupport.h"
 #include "app/SystemSettings.h"
+#include "config/IniDocument.h"
 #include "display/Display.h"
 #include "entities/Arena.h"
 #include "entities/BlackHole.h"
@@ -271,7 +272,9 @@ TEST_F(PlayStateTest, TheSecondPlayerKeyAddsRemovesAndAddsAFreshShip) {
     EXPECT_EQ(joystickController.ship, first);
     entityRegistry.flush();
     EXPECT_TRUE(entityRegistry.find(first->id));
-    EXPECT_FLOAT_EQ(first->hitPoints, 10.0f);
+    const float full = gameSettings.getFloat("Player2", "hitpoints");
+    ASSERT_GT(full, 3.0f);
+    EXPECT_FLOAT_EQ(first->hitPoints, full);
 
     first->damage(3.0f);
     playState.handleEvent(keyEvent(key, true, SDLK_F2));
@@ -284,7 +287,7 @@ TEST_F(PlayStateTest, TheSecondPlayerKeyAddsRemovesAndAddsAFreshShip) {
     ASSERT_TRUE(playState.player2());
     EXPECT_NE(playState.player2(), first);
     EXPECT_GT(playState.player2()->id, first->id);
-    EXPECT_FLOAT_EQ(playState.player2()->hitPoints, 10.0f);
+    EXPECT_FLOAT_EQ(playState.player2()->hitPoints, full);
 }
 
 TEST_F(PlayStateTest, RenderingDrawsTheWorldUnderTheOverlay) {
