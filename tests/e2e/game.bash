@@ -32,10 +32,18 @@ fail() {
     exit 1
 }
 
-# The default settings with the window made small for the software renderer.
+# The default settings with the window made small for the software renderer
+# (320 x 240 unless a width and height are given), beside links to the rest of
+# the default game (content settings, data archive, sounds and music), which
+# the game opens from its working directory.
 write_sysconfig() {
-    sed -e 's/^width=.*/width=320/' -e 's/^height=.*/height=240/' -e 's/^samples=.*/samples=0/' \
+    local width=${1:-320} height=${2:-240}
+    sed -e "s/^width=.*/width=$width/" -e "s/^height=.*/height=$height/" -e 's/^samples=.*/samples=0/' \
         "$RUN_DIR/sysconfig.ini" >"$WORK/sysconfig.ini"
+    local item
+    for item in config.ini particle.ini data.zip sounds music; do
+        ln -s "$RUN_DIR/$item" "$WORK/$item"
+    done
 }
 
 start_game() {
@@ -92,4 +100,16 @@ send_key_until_exit() {
 
 send_close_request() {
     "$BUILD_DIR/tests/tools/send_close_request" "$WINDOW" || fail "close request not sent"
+}
+
+# A picture of the game's window, as the X server shows it.
+capture() {
+    import -window "$WINDOW" "$WORK/$1.png" || fail "could not capture the window"
+}
+
+# Measures a captured picture: picture.py with the picture's path (see there).
+measure() {
+    local command=$1 name=$2
+    shift 2
+    python3 "$(dirname "${BASH_SOURCE[0]}")/picture.py" "$command" "$WORK/$name.png" "$@"
 }

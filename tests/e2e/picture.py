@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Measures screenshots of the game for the end-to-end scripts.
+
+    picture.py count FILE KIND X0 Y0 X1 Y1     pixels of KIND in the box
+    picture.py centroid FILE KIND X0 Y0 X1 Y1  "x y n": where KIND's pixels are
+    picture.py diff FILE1 FILE2                mean absolute difference, 0 to 255
+    picture.py size FILE                       "width height"
+
+Boxes are fractions of the picture's width and height (0 to 1). KIND is one
+of the colour classes below, each matching the lines of one kind of art of
+the default content. Pictures are read through ImageMagick as binary PPM.
+"""
+import subprocess
+import sys
+
+KINDS = {
+    # the first player's ship and shots: light cyan
+    "cyan": lambda r, g, b: r < 140 and g > 170 and b > 190,
+    # the first player's bolts: pale cyan to white, bluer than the stars
+    "bolt": lambda r, g, b: g > 190 and b > 200 and b - r > 40,
+    # the raiders and their shots: red, orange, yellow, pink lines
+    "warm": lambda r, g, b: r > 200 and g < 220 and b < 150 and r - b > 80,
+    # the second player's ship (and health pickups): green
+    "green": lambda r, g, b: g > 190 and r < 170 and b < 170,
+    # the menu's call to start: yellow
+    "yellow": lambda r, g, b: r > 200 and g > 170 and b < 110,
+    # anything bright
+    "bright": lambda r, g, b: r + g + b > 500,
+}
+
+
+def read(path):
+    data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                          capture_output=True).stdout
+    # Header: P6, width, height, maxval, each separated by whitespace.
+    fields = []
+    at = 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at) + 1
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    if fields[0] != b"P6":
+        raise SystemExit(f"{path}: not a colour picture")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[at + 1:]
+
+
+def pixels(path, kind, box):
+    width, height, rgb = read(path)
+    match = KINDS[kind]
+    x0, y0 = int(box[0] * width), int(box[1] * height)
+    x1, y1 = int(box[2] * width), int(box[3] * height)
+    for y in range(y0, y1):
+        row = y * width * 3
+        for x in range(x0, x1):
+            i = row + x * 3
+            if match(rgb[i], rgb[i + 1], rgb[i + 2]):
+                yield x, y
+
+
+def main(args):
+    command = args[0]
+    if command == "count":
+        print(sum(1 for _ in pixels(args[1], args[2], [float(v) for v in args[3:7]])))
+    elif command == "centroid":
+        found = list(pixels(args[1], args[2], [float(v) for v in args[3:7]]))
+        if not found:
+            print("0 0 0")
+        else:
+            print(sum(p[0] for p in found) / len(found), sum(p[1] for p in found) / len(found),
+                  len(found))
+    elif command == "diff":
+        w1, h1, a = read(args[1])
+        w2, h2, b = read(args[2])
+        if (w1, h1) != (w2, h2):
+            print(255)
+        else:
+            print(sum(abs(x - y) for x, y in zip(a, b)) / len(a))
+    elif command == "size":
+        width, height, _ = read(args[1])
+        print(width, height)
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
