@@ -3,12 +3,9 @@
 // menu, play at the start, and a crowded scene (100 live raiders and a dozen
 // explosions), each a real frame of the play state (clock, steps, draw,
 // render), against an empty frame (clear and present) measured in the same
-// run. items_per_second is frames per second. Run under Xvfb with
+// run. items_per_second is frames per second of wall-clock time (the
+// software renderer draws on threads of its own). Run under Xvfb with
 // LIBGL_ALWAYS_SOFTWARE=1 and SDL_AUDIODRIVER=dummy.
-
-#include <benchmark/benchmark.h>
-
-#include <string>
 
 #include "WindowManager.h"
 #include "config/IniDocument.h"
@@ -24,6 +21,10 @@
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
 #include "world/PlayState.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -42,7 +43,10 @@ void loadGame() {
     fileSystem.mount(run + "/data.zip");
     textureManager.setFileSystem(&fileSystem);
     fontManager.setFileSystem(&fileSystem);
-    windowManager.create(800, 600, 4, 0, 0);
+    // The default content's 4 samples; CORVANTIS_SAMPLES=0 measures without
+    // multisampling.
+    const char* samples = std::getenv("CORVANTIS_SAMPLES");
+    windowManager.create(800, 600, samples ? std::atoi(samples) : 4, 0, 0);
 }
 
 // A fresh game, menu shown.
@@ -71,8 +75,12 @@ int count(bool (*kind)(Entity&)) {
     return n;
 }
 
-bool isEnemy(Entity& e) { return dynamic_cast<EnemyShip*>(&e) != nullptr; }
-bool isEffect(Entity& e) { return dynamic_cast<ParticleEmitter*>(&e) != nullptr; }
+bool isEnemy(Entity& e) {
+    return dynamic_cast<EnemyShip*>(&e) != nullptr;
+}
+bool isEffect(Entity& e) {
+    return dynamic_cast<ParticleEmitter*>(&e) != nullptr;
+}
 
 // Keeps the scene at 100 raiders and a dozen explosions: raiders that die
 // and explosions that fade are replaced before the next frame.
@@ -97,20 +105,20 @@ void BM_EmptyFrame(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_Menu(benchmark::State& state) {
     newGame();
     runFrames(state);
 }
-BENCHMARK(BM_Menu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Menu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_PlayStart(benchmark::State& state) {
     newGame();
     playState.toggleMenu();
     runFrames(state);
 }
-BENCHMARK(BM_PlayStart)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlayStart)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_HundredRaidersAndADozenExplosions(benchmark::State& state) {
     newGame();
@@ -125,6 +133,9 @@ void BM_HundredRaidersAndADozenExplosions(benchmark::State& state) {
     state.counters["hud_fps"] = playState.frameRateAverage();
     state.counters["entities"] = static_cast<double>(entityRegistry.size());
 }
-BENCHMARK(BM_HundredRaidersAndADozenExplosions)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_HundredRaidersAndADozenExplosions)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->UseRealTime();
 
 } // namespace
