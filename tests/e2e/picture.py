@@ -2,6 +2,9 @@
 """Measures screenshots of the game for the end-to-end scripts.
 
     picture.py count FILE KIND X0 Y0 X1 Y1     pixels of KIND in the box
+    picture.py query FILE Q...                 several measures of one picture, one a line:
+                                               Q is count:KIND:X0,Y0,X1,Y1 or
+                                               centroid:KIND:X0,Y0,X1,Y1
     picture.py centroid FILE KIND X0 Y0 X1 Y1  "x y n": where KIND's pixels are
     picture.py diff FILE1 FILE2                mean absolute difference, 0 to 255
     picture.py size FILE                       "width height"
@@ -52,30 +55,43 @@ def read(path):
     return width, height, data[at + 1:]
 
 
-def pixels(path, kind, box):
-    width, height, rgb = read(path)
+def pixels(picture, kind, box):
+    width, height, rgb = picture
     match = KINDS[kind]
     x0, y0 = int(box[0] * width), int(box[1] * height)
     x1, y1 = int(box[2] * width), int(box[3] * height)
     for y in range(y0, y1):
-        row = y * width * 3
-        for x in range(x0, x1):
-            i = row + x * 3
-            if match(rgb[i], rgb[i + 1], rgb[i + 2]):
+        row = rgb[(y * width + x0) * 3:(y * width + x1) * 3]
+        for x, r, g, b in zip(range(x0, x1), row[0::3], row[1::3], row[2::3]):
+            if match(r, g, b):
                 yield x, y
+
+
+def count(found):
+    return sum(1 for _ in found)
+
+
+def centroid(found):
+    """ "x y n": the mean position of the pixels found, and how many."""
+    found = list(found)
+    if not found:
+        return "0 0 0"
+    return (f"{sum(p[0] for p in found) // len(found)} {sum(p[1] for p in found) // len(found)} "
+            f"{len(found)}")
 
 
 def main(args):
     command = args[0]
     if command == "count":
-        print(sum(1 for _ in pixels(args[1], args[2], [float(v) for v in args[3:7]])))
+        print(count(pixels(read(args[1]), args[2], [float(v) for v in args[3:7]])))
+    elif command == "query":
+        picture = read(args[1])
+        for query in args[2:]:
+            measure, kind, box = query.split(":")
+            found = pixels(picture, kind, [float(v) for v in box.split(",")])
+            print(count(found) if measure == "count" else centroid(found))
     elif command == "centroid":
-        found = list(pixels(args[1], args[2], [float(v) for v in args[3:7]]))
-        if not found:
-            print("0 0 0")
-        else:
-            print(sum(p[0] for p in found) / len(found), sum(p[1] for p in found) / len(found),
-                  len(found))
+        print(centroid(pixels(read(args[1]), args[2], [float(v) for v in args[3:7]])))
     elif command == "diff":
         w1, h1, a = read(args[1])
         w2, h2, b = read(args[2])
