@@ -244,6 +244,9 @@ void PlayState::handleEvent(const InputEvent& event) {
     }
 }
 
+// There is no key that spawns a raider on demand: no setting could bind it,
+// so it would sit on key code 0 and fire on any key the window system cannot
+// name. Tests and benchmarks call spawnEnemy directly.
 bool PlayState::handlePlayerKeys(const InputEvent& event) {
     if (!event.isKeyboard()) {
         return false;
