@@ -10,15 +10,15 @@
 
 namespace {
 
-std::vector<std::uint8_t> fileFor(const FontSpec& spec) {
-    return fontFile(fontPayload(spec));
+std::vector<std::uint8_t> fileFor(const FontSpec& layout) {
+    return fontFile(fontPayload(layout));
 }
 
 TEST(FontFile, CellsAndTextureSizeFollowTheWidthField) {
     for (auto [field, cell] : {std::pair{512, 32}, {320, 20}}) {
-        FontSpec spec;
-        spec.widthField = static_cast<std::uint16_t>(field);
-        const std::vector<std::uint8_t> bytes = fileFor(spec);
+        FontSpec layout;
+        layout.widthField = static_cast<std::uint16_t>(field);
+        const std::vector<std::uint8_t> bytes = fileFor(layout);
         FontFile font;
         std::string error;
         ASSERT_TRUE(parseFontFile(bytes.data(), bytes.size(), font, error)) << error;
@@ -35,8 +35,8 @@ struct Corruption {
 };
 
 std::vector<Corruption> corruptions() {
-    FontSpec spec;
-    const std::vector<std::uint8_t> payload = fontPayload(spec);
+    FontSpec layout;
+    const std::vector<std::uint8_t> payload = fontPayload(layout);
     std::vector<Corruption> cases;
 
     FontSpec shortTexels;
@@ -116,16 +116,16 @@ protected:
         SceneTest::SetUp();
         device->setClearColour(0.5f, 0.5f, 0.5f, 1.0f);
         display.setOverlayViewport({0, 0, 3200, 2400});
-        FontSpec spec;
-        spec.widthField = 1024;
-        spec.advance['A'] = 64;
-        spec.advance[' '] = 40;
-        spec.coverage = [](int x, int y) -> std::uint8_t {
+        FontSpec layout;
+        layout.widthField = 1024;
+        layout.advance['A'] = 64;
+        layout.advance[' '] = 40;
+        layout.coverage = [](int x, int y) -> std::uint8_t {
             const int cx = x - 64; // 'A' = 65: column 1, row 4
             const int cy = y - 4 * 64;
             return cx >= 16 && cx < 48 && cy >= 16 && cy < 48 ? 255 : 0;
         };
-        const std::vector<std::uint8_t> bytes = fileFor(spec);
+        const std::vector<std::uint8_t> bytes = fileFor(layout);
         std::string error;
         Ref<BitmapFont> bitmap =
             loadBitmapFont(device, "block.fnt", bytes.data(), bytes.size(), &error);

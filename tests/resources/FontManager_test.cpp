@@ -18,9 +18,9 @@ namespace {
 using CountingFontManager = CountingLoads<FontManager, FontResource>;
 
 std::vector<std::uint8_t> goodFont() {
-    FontSpec spec;
-    spec.advance['A'] = 30;
-    return fontFile(fontPayload(spec));
+    FontSpec layout;
+    layout.advance['A'] = 30;
+    return fontFile(fontPayload(layout));
 }
 
 TEST(FontCache, EachFontIsLoadedOnceWithItsTexture) {

@@ -27,7 +27,7 @@ inline std::uint32_t powerOfTwoAtLeast(std::uint32_t v) {
     return p;
 }
 
-inline std::vector<std::uint8_t> fontPayload(const FontSpec& spec) {
+inline std::vector<std::uint8_t> fontPayload(const FontSpec& layout) {
     std::vector<std::uint8_t> payload;
     auto put16 = [&payload](std::uint32_t v) {
         payload.push_back(static_cast<std::uint8_t>(v));
@@ -35,18 +35,18 @@ inline std::vector<std::uint8_t> fontPayload(const FontSpec& spec) {
     };
     put16(1); // version
     put16(0);
-    for (std::uint16_t a : spec.advance) {
+    for (std::uint16_t a : layout.advance) {
         put16(a);
     }
-    put16(spec.baseline);
-    put16(spec.widthField);
-    const int cell = spec.widthField / 16;
+    put16(layout.baseline);
+    put16(layout.widthField);
+    const int cell = layout.widthField / 16;
     const int w = static_cast<int>(powerOfTwoAtLeast(16u * cell));
     const int h = static_cast<int>(powerOfTwoAtLeast(8u * cell));
     const long all = cell > 0 ? static_cast<long>(w) * h : 0;
-    const long count = spec.texelBytes < 0 ? all : spec.texelBytes;
+    const long count = layout.texelBytes < 0 ? all : layout.texelBytes;
     for (long i = 0; i < count; ++i) {
-        payload.push_back(i < all ? spec.coverage(static_cast<int>(i % w), static_cast<int>(i / w))
+        payload.push_back(i < all ? layout.coverage(static_cast<int>(i % w), static_cast<int>(i / w))
                                   : 0);
     }
     return payload;

@@ -18,17 +18,17 @@
 
 inline constexpr const char* kZipScript = R"PY(
 import json, struct, sys, zipfile
-spec = json.loads(open(sys.argv[1], encoding="utf-8").read())
-method = zipfile.ZIP_STORED if spec["method"] == "stored" else zipfile.ZIP_DEFLATED
-with zipfile.ZipFile(spec["out"], "w", method) as z:
-    for name, path in spec["entries"]:
+recipe = json.loads(open(sys.argv[1], encoding="utf-8").read())
+method = zipfile.ZIP_STORED if recipe["method"] == "stored" else zipfile.ZIP_DEFLATED
+with zipfile.ZipFile(recipe["out"], "w", method) as z:
+    for name, path in recipe["entries"]:
         info = zipfile.ZipInfo(name, date_time=(2006, 3, 7, 9, 5, 0))
         info.compress_type = method
         z.writestr(info, open(path, "rb").read())
-if spec["patch"]:
-    kind, entry, *rest = spec["patch"].split(":")
-    data = bytearray(open(spec["out"], "rb").read())
-    z = zipfile.ZipFile(spec["out"])
+if recipe["patch"]:
+    kind, entry, *rest = recipe["patch"].split(":")
+    data = bytearray(open(recipe["out"], "rb").read())
+    z = zipfile.ZipFile(recipe["out"])
     local = z.getinfo(entry).header_offset
     central = z.start_dir
     while data[central + 46:central + 46 + struct.unpack_from("<H", data, central + 28)[0]] != entry.encode():
@@ -42,7 +42,7 @@ if spec["patch"]:
         struct.pack_into("<I", data, central + 24, size)
         if kind == "both-sizes":
             struct.pack_into("<I", data, local + 22, size)
-    open(spec["out"], "wb").write(bytes(data))
+    open(recipe["out"], "wb").write(bytes(data))
 )PY";
 
 inline std::string jsonString(const std::string& text) {
@@ -59,15 +59,15 @@ inline std::string jsonString(const std::string& text) {
 inline void makeZip(const TempDir& dir, const std::string& out, const std::string& method,
                     const std::vector<std::pair<std::string, std::string>>& entries,
                     const std::string& patch = "") {
-    std::string spec = "{\"out\": " + jsonString(dir / out) +
+    std::string recipe = "{\"out\": " + jsonString(dir / out) +
                        ", \"method\": " + jsonString(method) + ", \"patch\": " + jsonString(patch) +
                        ", \"entries\": [";
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        spec += (i ? ", [" : "[") + jsonString(entries[i].first) + ", " +
+        recipe += (i ? ", [" : "[") + jsonString(entries[i].first) + ", " +
                 jsonString(entries[i].second) + "]";
     }
-    spec += "]}";
-    writeFile(dir / "zipspec.json", spec);
+    recipe += "]}";
+    writeFile(dir / "zipspec.json", recipe);
     writeFile(dir / "makezip.py", std::string(kZipScript));
     run("python3 " + dir / "makezip.py" + " " + dir / "zipspec.json");
 }
