@@ -102,8 +102,12 @@ send_close_request() {
     "$BUILD_DIR/tests/tools/send_close_request" "$WINDOW" || fail "close request not sent"
 }
 
-# A picture of the game's window, as the X server shows it.
+# A picture of the game's window, as the X server shows it. Windowed tests
+# running beside this one may cover it: it is raised first and given time
+# to draw a frame over what covered it.
 capture() {
+    xdotool windowraise "$WINDOW" 2>/dev/null || true
+    sleep 0.3
     import -window "$WINDOW" "$WORK/$1.png" || fail "could not capture the window"
 }
 

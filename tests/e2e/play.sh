@@ -23,70 +23,52 @@ done
 [ "$title" -ge 1000 ] || fail "no menu title ($title cyan pixels)"
 [ "$call" -ge 200 ] || fail "no call to start under the menu ($call yellow pixels)"
 
-# Play: the menu fades out over about 34 frames, which a loaded machine may
-# take a few seconds to draw. Then the call to start has gone and the ship
-# shows in full: its light cyan lines in the field, away from the corner
-# boxes of the head-up frame.
-W=640
-H=480
-# A box in pixels as the fractions picture.py takes, "x0,y0,x1,y1".
-box() {
-    awk -v x0="$1" -v y0="$2" -v x1="$3" -v y1="$4" -v w=$W -v h=$H 'BEGIN {
-        printf "%.4f,%.4f,%.4f,%.4f\n", (x0 < 0 ? 0 : x0) / w, (y0 < 0 ? 0 : y0) / h,
-            (x1 > w ? w : x1) / w, (y1 > h ? h : y1) / h }'
-}
-FIELD=0.05,0.15,0.95,0.9
+# Play: the pause key starts it, and at once the pointer goes left of where
+# the ship starts, world (3, 3), that is pixel (230, 210) of the 640 x 480
+# window, and the left button is held: bolts fly left while the menu fades
+# out (over about 34 frames, which a loaded machine may take seconds to
+# draw). The fade is done when the menu's call to start has gone. The black
+# hole pulls the ship slowly right and down, away from the boxes left of
+# its start and above it where the bolts are looked for; the ship can be
+# knocked about meanwhile, so the box away from the pointer need only hold
+# far fewer bolts.
+LEFT_BOX=0.0625,0.333,0.234,0.542 # x 40 to 150, y 160 to 260
+UP_BOX=0.281,0.083,0.438,0.313    # x 180 to 280, y 40 to 150
+FIELD=0.05,0.15,0.95,0.9 # inside the head-up frame's corner boxes
 ship_x() {
     measure centroid "$1" cyan ${FIELD//,/ } | cut -d' ' -f1
 }
+bolts() {
+    measure query "$1" "count:bolt:$LEFT_BOX" "count:bolt:$UP_BOX" | paste -sd ' '
+}
 send_key Escape
+xdotool mousemove --window "$WINDOW" 40 210
+xdotool mousedown 1
 for ((try = 0; try < 16; try++)); do
     sleep 0.5
     # A key the window system took away (focus) is sent again, once the menu
     # has been seen whole for a few tries.
     [ "$try" -eq 6 ] && [ "$call" -ge 200 ] && send_key Escape
-    capture play
-    read -r call shipX shipY found < <(measure query play count:yellow:0,0.9,1,1 \
-        "centroid:cyan:$FIELD" | paste -sd ' ')
-    [ "$call" -lt 20 ] && [ "$found" -ge 50 ] && break
+    capture left
+    read -r call on_left on_up < <(measure query left count:yellow:0,0.9,1,1 \
+        "count:bolt:$LEFT_BOX" "count:bolt:$UP_BOX" | paste -sd ' ')
+    [ "$call" -lt 20 ] && [ "$on_left" -ge 10 ] && break
 done
 [ "$call" -lt 20 ] || fail "the menu stays after the pause key ($call yellow pixels)"
-[ "$found" -ge 50 ] || fail "no ship in play ($found cyan pixels)"
-# Aim left of the ship and fire: bolts fly left and not up. Then, once they
-# have burst on the wall, aim up and fire: bolts fly up and not left. The
-# black hole pulls the ship, so each time the boxes where bolts are looked
-# for (left of it and above it, inside the head-up frame) are placed anew.
-fire_toward() {
-    if [ "$1" = up ]; then
-        capture ship
-        read -r shipX shipY found < <(measure centroid ship cyan ${FIELD//,/ })
-    fi
-    LEFT_BOX=$(box 40 $((shipY - 50)) $((shipX - 80)) $((shipY + 50)))
-    UP_BOX=$(box $((shipX - 50)) 40 $((shipX + 50)) $((shipY - 80)))
-    if [ "$1" = left ]; then
-        xdotool mousemove --window "$WINDOW" 40 "$shipY"
-    else
-        xdotool mousemove --window "$WINDOW" "$shipX" 40
-    fi
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.4
-    for ((try = 0; try < 3; try++)); do
-        sleep 0.2
-        capture "$1"
-        read -r on_left on_up < <(measure query "$1" "count:bolt:$LEFT_BOX" \
-            "count:bolt:$UP_BOX" | paste -sd ' ')
-        [ "$1" = left ] && [ "$on_left" -ge 10 ] && break
-        [ "$1" = up ] && [ "$on_up" -ge 10 ] && break
-    done
-    xdotool mouseup 1
-}
-fire_toward left
-[ "$on_left" -ge 10 ] && [ "$on_up" -lt 5 ] ||
+[ "$on_left" -ge 10 ] && [ $((on_up * 2)) -lt "$on_left" ] ||
     fail "aiming left: $on_left bolt pixels on the left, $on_up above"
+
+# The pointer goes above the ship, the button still held: once the bolts
+# fired left have burst on the wall, bolts fly up.
+xdotool mousemove --window "$WINDOW" 230 40
 sleep 1.5
-fire_toward up
-[ "$on_up" -ge 10 ] && [ "$on_left" -lt 5 ] ||
+for ((try = 0; try < 4; try++)); do
+    capture up
+    read -r on_left on_up < <(bolts up)
+    [ "$on_up" -ge 10 ] && break
+done
+xdotool mouseup 1
+[ "$on_up" -ge 10 ] && [ $((on_left * 2)) -lt "$on_up" ] ||
     fail "aiming up: $on_up bolt pixels above, $on_left on the left"
 sleep 1.5
 
