@@ -1,12 +1,16 @@
 # Shared by the end-to-end scripts: runs the built game in a scratch directory
-# on the X display of the test run (a private Xvfb when there is none) and
+# on an X display of its own (a private Xvfb) and
 # drives it with xdotool. Sourced with the script's arguments: run dir, build dir.
 set -euo pipefail
 
 RUN_DIR=$(cd "$1" && pwd)
 BUILD_DIR=$(cd "$2" && pwd)
 
-if [ -z "${DISPLAY:-}" ]; then
+# Each script gets an X server of its own, even when the test run has one:
+# windowed tests running beside it would take the focus and cover the game's
+# window on a shared display.
+if [ -z "${CORVANTIS_E2E_X:-}" ]; then
+    export CORVANTIS_E2E_X=1
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -26,6 +30,10 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
+    # CORVANTIS_E2E_KEEP names a folder that keeps the captured pictures.
+    if [ -n "${CORVANTIS_E2E_KEEP:-}" ]; then
+        mkdir -p "$CORVANTIS_E2E_KEEP" && cp "$WORK"/*.png "$CORVANTIS_E2E_KEEP"/ 2>/dev/null || true
+    fi
     if [ -f "$WORK/console.log" ]; then
         sed 's/^/  console: /' "$WORK/console.log"
     fi
@@ -102,12 +110,8 @@ send_close_request() {
     "$BUILD_DIR/tests/tools/send_close_request" "$WINDOW" || fail "close request not sent"
 }
 
-# A picture of the game's window, as the X server shows it. Windowed tests
-# running beside this one may cover it: it is raised first and given time
-# to draw a frame over what covered it.
+# A picture of the game's window, as the X server shows it.
 capture() {
-    xdotool windowraise "$WINDOW" 2>/dev/null || true
-    sleep 0.3
     import -window "$WINDOW" "$WORK/$1.png" || fail "could not capture the window"
 }
 

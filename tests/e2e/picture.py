@@ -8,6 +8,8 @@
     picture.py centroid FILE KIND X0 Y0 X1 Y1  "x y n": where KIND's pixels are
     picture.py diff FILE1 FILE2                mean absolute difference, 0 to 255
     picture.py size FILE                       "width height"
+    picture.py bolts FILE                      "up down left right": the first
+                                               player's bolts around its ship
 
 Boxes are fractions of the picture's width and height (0 to 1). KIND is one
 of the colour classes below, each matching the lines of one kind of art of
@@ -19,6 +21,8 @@ import sys
 KINDS = {
     # the first player's ship and shots: light cyan
     "cyan": lambda r, g, b: r < 140 and g > 170 and b > 190,
+    # the first player's ship alone: its lines are purer than the bolts
+    "ship": lambda r, g, b: r < 100 and g > 170 and b > 190,
     # the first player's bolts: pale cyan to white, bluer than the stars
     "bolt": lambda r, g, b: g > 190 and b > 200 and b - r > 40,
     # the raiders and their shots: red, orange, yellow, pink lines
@@ -80,6 +84,30 @@ def centroid(found):
             f"{len(found)}")
 
 
+def bolts_around_ship(picture):
+    """Bolt pixels above, below, left and right of the ship, outside its
+    shield: the ship is where its pure cyan lines are, inside the corner
+    boxes of the head-up frame."""
+    width, height, _ = picture
+    field = [0.05, 0.15, 0.95, 0.9]
+    ship = list(pixels(picture, "ship", field))
+    if not ship:
+        return "0 0 0 0"
+    sx = sum(p[0] for p in ship) / len(ship)
+    sy = sum(p[1] for p in ship) / len(ship)
+    clear = (width / 9) ** 2  # beyond the shield, whatever the window's size
+    sides = {"up": 0, "down": 0, "left": 0, "right": 0}
+    for x, y in pixels(picture, "bolt", field):
+        dx, dy = x - sx, y - sy
+        if dx * dx + dy * dy < clear:
+            continue
+        if abs(dy) > abs(dx):
+            sides["up" if dy < 0 else "down"] += 1
+        else:
+            sides["left" if dx < 0 else "right"] += 1
+    return " ".join(str(sides[k]) for k in ("up", "down", "left", "right"))
+
+
 def main(args):
     command = args[0]
     if command == "count":
@@ -99,6 +127,8 @@ def main(args):
             print(255)
         else:
             print(sum(abs(x - y) for x, y in zip(a, b)) / len(a))
+    elif command == "bolts":
+        print(bolts_around_ship(read(args[1])))
     elif command == "size":
         width, height, _ = read(args[1])
         print(width, height)
