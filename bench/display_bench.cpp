@@ -1,11 +1,13 @@
-// Frames per second of the world display list under the software renderer:
-// N textured sprites with drop shadows (a third of them translucent), sorted
-// and drawn each frame, against the bare cost of a frame (clear and present)
-// measured in the same run. Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1.
+// Frames per second of the world display list under Mesa's software renderer:
+// the sprite scene of SpriteScene.h (textured, turned, blended sprites with
+// drop shadows) added, sorted and drawn every frame, beside the bare cost of a
+// frame (clear and present) measured in the same run. sdl2_renderer_bench
+// draws the same scene through SDL2's renderer; scripts/bench runs both.
+// Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1.
 
+#include "SpriteScene.h"
 #include "display/Display.h"
 #include "display/Sprite.h"
-#include "kit/Random.h"
 #include "kit/RenderDevice.h"
 #include "kit/Texture.h"
 #include "kit/Window.h"
@@ -20,14 +22,15 @@ namespace {
 struct BenchWindow {
     static WindowSettings settings() {
         WindowSettings s;
-        s.width = 800;
-        s.height = 600;
+        s.width = scene::kWindowWidth;
+        s.height = scene::kWindowHeight;
         s.vsync = false;
         return s;
     }
     BenchWindow() : window(settings()), device(window) {
         Ref<Camera2D> camera(new Camera2D);
-        camera->set(-0.5f, 9.7f, -0.5f, 7.5f, -1.0f, 1.0f); // the arena
+        camera->set(0.0f, scene::kWindowWidth / scene::kPixelsPerUnit, 0.0f,
+                    scene::kWindowHeight / scene::kPixelsPerUnit, -1.0f, 1.0f);
         display.worldList().setCamera(camera);
     }
     Window window;
@@ -39,25 +42,17 @@ BenchWindow& benchWindow() {
     return instance;
 }
 
-// A 32 x 32 disc with a soft edge, like the game's ship and particle pictures.
 Ref<OrbTexture> discTexture() {
     Image disc;
-    disc.width = disc.height = 32;
+    disc.width = disc.height = scene::kTexels;
     disc.channels = 4;
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            const float dx = (x - 15.5f) / 16.0f;
-            const float dy = (y - 15.5f) / 16.0f;
-            const float inside = 1.0f - (dx * dx + dy * dy);
-            const auto alpha = static_cast<std::uint8_t>(inside > 0 ? inside * 255 : 0);
-            disc.pixels.insert(disc.pixels.end(), {200, 220, 255, alpha});
-        }
-    }
+    disc.pixels = scene::discTexels();
     return Ref<OrbTexture>(new OrbTexture("disc", Texture::fromImage("disc", disc)));
 }
 
-float between(float a, float b) {
-    return a + (b - a) * static_cast<float>(Random::next()) / Random::kMax;
+void countFrames(benchmark::State& state) {
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
@@ -66,27 +61,22 @@ void BM_EmptyFrame(benchmark::State& state) {
         display.beginFrame();
         display.render();
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    countFrames(state);
 }
 
-void BM_WorldSprites(benchmark::State& state) {
+void BM_Sprites(benchmark::State& state) {
     benchWindow();
-    Random::seed(7);
     const Ref<OrbTexture> disc = discTexture();
     std::vector<std::unique_ptr<Sprite>> sprites;
-    for (int i = 0; i < state.range(0); ++i) {
+    for (const scene::SpritePose& pose : scene::sprites(static_cast<int>(state.range(0)))) {
         auto sprite = std::make_unique<Sprite>();
-        sprite->setSize(0.3f, 0.3f);
+        sprite->setSize(scene::kSpriteSize, scene::kSpriteSize);
         sprite->centreOrigin();
-        sprite->setPose(between(0, 9.2f), between(0, 7), between(0, 6.28f));
-        sprite->setDepth(between(-0.5f, 0.5f));
+        sprite->setPose(pose.x, pose.y, pose.angle);
+        sprite->setDepth(pose.depth);
+        sprite->setColour(pose.r, pose.g, pose.b, 1.0f);
+        sprite->setTexture(disc);
         sprite->setShadow(true);
-        if (i % 3 == 0) {
-            sprite->setTexture(disc); // translucent: the texture carries alpha
-        } else {
-            sprite->setColour(between(0.3f, 1), between(0.3f, 1), between(0.3f, 1), 1);
-        }
         sprites.push_back(std::move(sprite));
     }
     for (auto _ : state) {
@@ -96,16 +86,16 @@ void BM_WorldSprites(benchmark::State& state) {
         }
         display.render();
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    countFrames(state);
 }
 
 } // namespace
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WorldSprites)
+BENCHMARK(BM_Sprites)
     ->Arg(100)
-    ->Arg(1000)
+    ->Arg(500)
+    ->Arg(2000)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,13 +1,12 @@
 #include "kit/RenderDevice.h"
 
-#include <GL/gl.h>
-
-#include <algorithm>
-#include <cmath>
-
 #include "kit/Clock.h"
 #include "kit/Texture.h"
 #include "kit/Window.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -37,12 +36,21 @@ RenderDevice::~RenderDevice() {
     }
 }
 
-RenderDevice* RenderDevice::current() { return currentDevice; }
+RenderDevice* RenderDevice::current() {
+    return currentDevice;
+}
 
-int RenderDevice::width() const { return window_.width(); }
-int RenderDevice::height() const { return window_.height(); }
+int RenderDevice::width() const {
+    return window_.width();
+}
+int RenderDevice::height() const {
+    return window_.height();
+}
 
 void RenderDevice::beginFrame() {
+    drawPending();
+    batch_.resetDraws();
+    immediateDraws_ = 0;
     if (framePending_) {
         window_.swapBuffers();
         framePending_ = false;
@@ -51,6 +59,8 @@ void RenderDevice::beginFrame() {
 }
 
 void RenderDevice::endFrame() {
+    drawPending();
+    quadDrawsLastFrame_ = batch_.draws() + immediateDraws_;
     frameOpen_ = false;
     framePending_ = true;
 
@@ -72,11 +82,18 @@ void RenderDevice::endFrame() {
     }
 }
 
-void RenderDevice::cleanup() { glFinish(); }
+void RenderDevice::cleanup() {
+    drawPending();
+    glFinish();
+}
 
-void RenderDevice::setClearColour(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
+void RenderDevice::setClearColour(float r, float g, float b, float a) {
+    drawPending();
+    glClearColor(r, g, b, a);
+}
 
 void RenderDevice::clear(bool colour, bool depth, bool stencil) {
+    drawPending();
     GLbitfield mask = 0;
     if (colour) {
         mask |= GL_COLOR_BUFFER_BIT;
@@ -91,6 +108,8 @@ void RenderDevice::clear(bool colour, bool depth, bool stencil) {
 }
 
 void RenderDevice::pushState() {
+    drawPending();
+    savedCurrent_.push_back(batch_.current());
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
@@ -101,6 +120,14 @@ void RenderDevice::pushState() {
 }
 
 void RenderDevice::popState() {
+    drawPending();
+    // The attribute stack restores the current colour, texture coordinate,
+    // texture binding and modelview; the batch's copies follow them.
+    if (!savedCurrent_.empty()) {
+        batch_.restore(savedCurrent_.back());
+        savedCurrent_.pop_back();
+    }
+    boundTexture_ = kUnknownTexture;
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
@@ -125,15 +152,19 @@ void RenderDevice::push2D() {
     glDepthMask(GL_FALSE);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    batch_.setTransform(Matrix3::identity(), Vector3{});
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, viewportW_, viewportH_, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
 }
 
-void RenderDevice::pop2D() { popState(); }
+void RenderDevice::pop2D() {
+    popState();
+}
 
 void RenderDevice::setViewport(float x0, float y0, float x1, float y1) {
+    drawPending();
     viewportX_ = static_cast<int>(x0);
     viewportY_ = static_cast<int>(y0);
     viewportW_ = static_cast<int>(x1 - x0);
@@ -141,26 +172,36 @@ void RenderDevice::setViewport(float x0, float y0, float x1, float y1) {
     glViewport(viewportX_, window_.height() - (viewportY_ + viewportH_), viewportW_, viewportH_);
 }
 
-void RenderDevice::setProjectionOrtho(float left, float right, float top, float bottom,
-                                      float nearZ, float farZ) {
+void RenderDevice::setProjectionOrtho(float left, float right, float top, float bottom, float nearZ,
+                                      float farZ) {
+    drawPending();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(left, right, bottom, top, nearZ, farZ);
     glMatrixMode(GL_MODELVIEW);
 }
 
+// Applied to each vertex on the processor, batched or not, so that both ways
+// give OpenGL the same numbers; its modelview stays the identity.
 void RenderDevice::setObjectToWorld(const Matrix3& r, const Vector3& t) {
-    const GLfloat m[16] = {r.m[0][0], r.m[1][0], r.m[2][0], 0, //
-                           r.m[0][1], r.m[1][1], r.m[2][1], 0, //
-                           r.m[0][2], r.m[1][2], r.m[2][2], 0, //
-                           t.x,       t.y,       t.z,       1};
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(m);
+    batch_.setTransform(r, t);
 }
 
-void RenderDevice::setColour(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
+void RenderDevice::setColour(float r, float g, float b, float a) {
+    batch_.setColour(r, g, b, a);
+}
 
 void RenderDevice::setTexture(const Texture* texture) {
+    const long wanted = texture ? static_cast<long>(texture->glName()) : 0;
+    if (batching_) {
+        // Sprites bind their texture for every quad; the same one again
+        // leaves the batch whole.
+        if (wanted == boundTexture_) {
+            return;
+        }
+        drawPending();
+        boundTexture_ = wanted;
+    }
     glActiveTexture(GL_TEXTURE0);
     if (texture) {
         glEnable(GL_TEXTURE_2D);
@@ -173,6 +214,7 @@ void RenderDevice::setTexture(const Texture* texture) {
 }
 
 void RenderDevice::setTextureMatrixScale(float sx, float sy) {
+    drawPending();
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glScalef(sx, sy, 1.0f);
@@ -180,6 +222,7 @@ void RenderDevice::setTextureMatrixScale(float sx, float sy) {
 }
 
 void RenderDevice::setBlendAlpha(bool enabled) {
+    drawPending();
     if (enabled) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -189,6 +232,7 @@ void RenderDevice::setBlendAlpha(bool enabled) {
 }
 
 void RenderDevice::setAlphaTest(bool enabled, float reference, bool greaterOrEqual) {
+    drawPending();
     if (enabled) {
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(greaterOrEqual ? GL_GEQUAL : GL_GREATER, reference);
@@ -198,6 +242,7 @@ void RenderDevice::setAlphaTest(bool enabled, float reference, bool greaterOrEqu
 }
 
 void RenderDevice::setDepthTest(bool enabled) {
+    drawPending();
     if (enabled) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -206,14 +251,19 @@ void RenderDevice::setDepthTest(bool enabled) {
     }
 }
 
-void RenderDevice::setDepthWrite(bool enabled) { glDepthMask(enabled ? GL_TRUE : GL_FALSE); }
+void RenderDevice::setDepthWrite(bool enabled) {
+    drawPending();
+    glDepthMask(enabled ? GL_TRUE : GL_FALSE);
+}
 
 void RenderDevice::setColourWrite(bool enabled) {
+    drawPending();
     const GLboolean on = enabled ? GL_TRUE : GL_FALSE;
     glColorMask(on, on, on, on);
 }
 
 void RenderDevice::setStencilTest(bool enabled) {
+    drawPending();
     if (enabled) {
         glEnable(GL_STENCIL_TEST);
     } else {
@@ -222,6 +272,7 @@ void RenderDevice::setStencilTest(bool enabled) {
 }
 
 void RenderDevice::setLighting(bool enabled) {
+    drawPending();
     if (enabled) {
         glEnable(GL_LIGHTING);
     } else {
@@ -229,10 +280,57 @@ void RenderDevice::setLighting(bool enabled) {
     }
 }
 
-void RenderDevice::beginQuads() { glBegin(GL_QUADS); }
-void RenderDevice::texCoord(float u, float v) { glTexCoord2f(u, v); }
-void RenderDevice::vertex(float x, float y, float z) { glVertex3f(x, y, z); }
-void RenderDevice::endQuads() { glEnd(); }
+void RenderDevice::beginQuads() {
+    if (!batching_) {
+        glBegin(GL_QUADS);
+    }
+}
+
+void RenderDevice::texCoord(float u, float v) {
+    batch_.setTexCoord(u, v);
+}
+
+void RenderDevice::vertex(float x, float y, float z) {
+    if (batching_) {
+        batch_.add(x, y, z);
+    } else {
+        // Colour and texture coordinate go with every vertex, as in the
+        // arrays: llvmpipe rounds a colour given once per quad differently
+        // from one given per vertex.
+        const QuadBatch::Current& current = batch_.current();
+        const Vector3 p = batch_.toWorld(x, y, z);
+        glColor4fv(current.colour);
+        glTexCoord2fv(current.texCoord);
+        glVertex3f(p.x, p.y, p.z);
+    }
+}
+
+void RenderDevice::endQuads() {
+    if (!batching_) {
+        glEnd();
+        ++immediateDraws_;
+    }
+}
+
+void RenderDevice::setBatching(bool enabled) {
+    if (enabled == batching_) {
+        return;
+    }
+    drawPending();
+    batching_ = enabled;
+    boundTexture_ = kUnknownTexture;
+}
+
+void RenderDevice::flush() {
+    drawPending();
+}
+
+void RenderDevice::forgetTexture(unsigned glName) {
+    drawPending();
+    if (boundTexture_ == static_cast<long>(glName)) {
+        boundTexture_ = kUnknownTexture;
+    }
+}
 
 Image RenderDevice::readFrontBuffer() const {
     Image image;

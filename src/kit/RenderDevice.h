@@ -10,7 +10,8 @@
 //   starting from 0; dt of exactly 0 counts as 0.0001 with w = 0.07; an
 //   infinite or NaN rate becomes 1000000 and a negative one 0.
 // - pushState/popState save and restore every piece of state set here
-//   (attributes and the projection, modelview and texture matrices).
+//   (attributes, the projection and texture matrices, the object transform,
+//   the current colour and texture coordinate).
 // - push2D enters two-dimensional mode: pushState, depth test, lighting,
 //   face culling and depth writes off, identity object transform, an
 //   orthographic projection of the current viewport in pixels (y down).
@@ -19,6 +20,14 @@
 //   screen and a larger z nearer to the viewer.
 // - Vertices between beginQuads and endQuads take the current colour and
 //   texture coordinate, as in immediate mode.
+// - The object transform is applied to each vertex on the processor;
+//   OpenGL's modelview matrix stays the identity.
+// - Batching (on by default) changes how quads reach OpenGL, never what is
+//   drawn: consecutive quads under unchanged state go out as one vertex
+//   array, in the order given, with the very numbers immediate mode would
+//   send. Every state change draws the pending quads first; binding the
+//   texture that is already bound is no change. Off, every vertex goes out
+//   through immediate mode. Switch it only between frames.
 // - readFrontBuffer copies the newest finished frame as 3-channel RGB, top
 //   row first: the frame waiting to be presented while there is one (it is
 //   still whole in the back buffer, and on screen an instant later), else the
@@ -28,7 +37,11 @@
 
 #include "kit/Image.h"
 #include "kit/Matrix3.h"
+#include "kit/QuadBatch.h"
 #include "kit/Vector3.h"
+
+#include <cstddef>
+#include <vector>
 
 class Texture;
 class Window;
@@ -83,14 +96,40 @@ public:
     void vertex(float x, float y, float z);
     void endQuads();
 
+    // Batching
+    void setBatching(bool enabled);
+    bool batching() const { return batching_; }
+    // Draws the pending quads now.
+    void flush();
+    // Drops what the device knows of a texture about to be deleted, after
+    // drawing the quads that still use it.
+    void forgetTexture(unsigned glName);
+    // Draw calls (vertex arrays, or glBegin/glEnd pairs without batching)
+    // the last finished frame made for its quads.
+    std::size_t quadDrawsLastFrame() const { return quadDrawsLastFrame_; }
+
     // Screenshots
     Image readFrontBuffer() const;
 
 private:
+    static constexpr long kUnknownTexture = -1;
+
+    void drawPending() {
+        if (!batch_.empty()) {
+            batch_.flush();
+        }
+    }
+
     Window& window_;
     double lastFrameEnd_ = 0.0;
     double frameRate_ = 0.0;
     bool frameOpen_ = false;
     bool framePending_ = false; // a finished frame waits to be presented
     int viewportX_ = 0, viewportY_ = 0, viewportW_ = 0, viewportH_ = 0;
+    bool batching_ = true;
+    QuadBatch batch_;
+    std::vector<QuadBatch::Current> savedCurrent_; // one per pushState
+    long boundTexture_ = kUnknownTexture;          // 0: untextured
+    std::size_t immediateDraws_ = 0;
+    std::size_t quadDrawsLastFrame_ = 0;
 };

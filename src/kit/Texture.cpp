@@ -41,6 +41,25 @@ bool isPowerOfTwo(int v) {
     return v > 0 && (v & (v - 1)) == 0;
 }
 
+// Anisotropic filtering sharpens textures seen at a slant. Every quad of the
+// game faces the viewer with the same scale on both axes, so on graphics
+// hardware it changes nothing. Mesa's software rasterizers instead sample
+// every anisotropic texel through an elliptical filter that blurs by up to
+// half a texel and more than doubles the cost of a textured pixel, the
+// largest single cost of drawing there; they go without.
+bool softwareRasterizer() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) {
+        return false;
+    }
+    for (const char* name : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (std::strstr(renderer, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 GLenum glFormat(Texture::Format format) {
     switch (format) {
     case Texture::Format::Luminance:
@@ -80,7 +99,7 @@ unsigned upload(const std::uint8_t* texels, int width, int height, Texture::Form
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clamp);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (hasExtension("GL_EXT_texture_filter_anisotropic")) {
+    if (hasExtension("GL_EXT_texture_filter_anisotropic") && !softwareRasterizer()) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, kAnisotropy);
     }
     if (driverMipmaps && (anySize || (isPowerOfTwo(width) && isPowerOfTwo(height)))) {
@@ -146,6 +165,7 @@ Ref<Texture> Texture::fromAlpha(const std::string& name, const std::uint8_t* tex
 // Should one still go after the device is gone, its context went with it.
 Texture::~Texture() {
     if (RenderDevice::current() && glName_ != 0) {
+        RenderDevice::current()->forgetTexture(glName_);
         const GLuint glName = glName_;
         glDeleteTextures(1, &glName);
     }

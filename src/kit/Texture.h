@@ -4,15 +4,17 @@
 // Created from a decoded Image (1, 3 or 4 channels become luminance, RGB or
 // RGBA) or from raw 8-bit alpha texels (bitmap fonts). Edges are clamped,
 // filtering is trilinear with mip-maps, and anisotropy 2 is used where the
-// driver offers the extension. The texture must be created and destroyed
-// while the window's OpenGL context is current.
-
-#include <cstdint>
-#include <string>
+// driver offers the extension, except on Mesa's software rasterizers (see
+// Texture.cpp). The texture must be created and destroyed while the window's
+// OpenGL context is current; destruction first draws the render device's
+// pending quads, which may still use it.
 
 #include "kit/Image.h"
 #include "kit/Ref.h"
 #include "kit/ReferenceCounted.h"
+
+#include <cstdint>
+#include <string>
 
 class Texture : public ReferenceCounted {
 public:
@@ -35,8 +37,8 @@ public:
 
 private:
     Texture(std::string name, unsigned glName, int width, int height, Format format)
-        : name_(std::move(name)), glName_(glName), width_(width), height_(height),
-          format_(format) {}
+        : name_(std::move(name)), glName_(glName), width_(width), height_(height), format_(format) {
+    }
 
     std::string name_;
     unsigned glName_ = 0;
