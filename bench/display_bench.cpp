@@ -91,11 +91,12 @@ void BM_Sprites(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_Sprites)
     ->Arg(100)
     ->Arg(500)
     ->Arg(2000)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->MinTime(2.0);
