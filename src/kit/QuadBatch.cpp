@@ -1,6 +1,7 @@
 #include "kit/QuadBatch.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -43,8 +44,16 @@ void QuadBatch::add(float x, float y, float z) {
     const float* c = current_.colour;
     vertices_.push_back(
         {p.x, p.y, p.z, current_.texCoord[0], current_.texCoord[1], c[0], c[1], c[2], c[3]});
-    if (vertices_.size() >= kMaxQuads * kVerticesPerQuad &&
-        vertices_.size() % kVerticesPerQuad == 0) {
+    if (vertices_.size() % kVerticesPerQuad != 0) {
+        return;
+    }
+    // OpenGL clamps colours to [0, 1], and a texel's alpha only scales the
+    // colour's: such a quad leaves no fragment behind the alpha test.
+    const auto quad = vertices_.end() - kVerticesPerQuad;
+    if (current_.dropTransparent &&
+        std::all_of(quad, vertices_.end(), [](const Vertex& v) { return v.a <= 0.0f; })) {
+        vertices_.erase(quad, vertices_.end());
+    } else if (vertices_.size() >= kMaxQuads * kVerticesPerQuad) {
         flush();
     }
 }

@@ -16,6 +16,10 @@
 //   render device). Anything that changes OpenGL state must flush first.
 // - Every vertex carries its colour; OpenGL's current colour and texture
 //   coordinate are left undefined by a flush.
+// - While dropTransparent is set (the alpha test rejects alpha 0), a quad
+//   whose four vertices have a colour alpha of 0 or less is dropped: every
+//   fragment of it would be discarded. Full-screen pictures faded out to
+//   nothing cost nothing then.
 // - The batch never holds more than kMaxQuads quads: it flushes itself when
 //   full, at a quad's end, which changes nothing on screen.
 
@@ -35,6 +39,7 @@ public:
         float texCoord[2] = {0.0f, 0.0f};
         Matrix3 rotation;
         Vector3 translation;
+        bool dropTransparent = false;
     };
 
     QuadBatch();
@@ -42,6 +47,7 @@ public:
     void setColour(float r, float g, float b, float a);
     void setTexCoord(float u, float v);
     void setTransform(const Matrix3& rotation, const Vector3& translation);
+    void setDropTransparent(bool drop) { current_.dropTransparent = drop; }
     // rotation * (x, y, z) + translation, summed in a fixed order so that a
     // quad comes out the same whichever way it is sent.
     Vector3 toWorld(float x, float y, float z) const;

@@ -233,6 +233,7 @@ void RenderDevice::setBlendAlpha(bool enabled) {
 
 void RenderDevice::setAlphaTest(bool enabled, float reference, bool greaterOrEqual) {
     drawPending();
+    batch_.setDropTransparent(enabled && (greaterOrEqual ? reference > 0.0f : reference >= 0.0f));
     if (enabled) {
         glEnable(GL_ALPHA_TEST);
         glAlphaFunc(greaterOrEqual ? GL_GEQUAL : GL_GREATER, reference);

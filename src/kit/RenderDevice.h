@@ -26,8 +26,10 @@
 //   drawn: consecutive quads under unchanged state go out as one vertex
 //   array, in the order given, with the very numbers immediate mode would
 //   send. Every state change draws the pending quads first; binding the
-//   texture that is already bound is no change. Off, every vertex goes out
-//   through immediate mode. Switch it only between frames.
+//   texture that is already bound is no change; a quad of colour alpha 0
+//   or less under an alpha test that rejects alpha 0 is not sent at all.
+//   Off, every vertex goes out through immediate mode. Switch it only
+//   between frames.
 // - readFrontBuffer copies the newest finished frame as 3-channel RGB, top
 //   row first: the frame waiting to be presented while there is one (it is
 //   still whole in the back buffer, and on screen an instant later), else the

@@ -38,8 +38,9 @@ Image picture(int size, int channels, int seed) {
 }
 
 // Hundreds of overlapping sprites that switch between textures, untextured,
-// opaque and translucent, turned, with and without shadows, and outlined
-// labels in both lists: every reason the device has to end a batch.
+// opaque and translucent, turned, with and without shadows, pictures faded
+// out, and outlined labels in both lists: every reason the device has to end
+// a batch or leave a quad out.
 class BatchingTest : public SceneTest {
 protected:
     void SetUp() override {
@@ -62,6 +63,15 @@ protected:
                               i % 5 == 0 ? between(0.2f, 0.9f) : 1.0f);
             sprite->setShadow(i % 3 != 0);
             sprites.push_back(std::move(sprite));
+        }
+        // Full-window pictures faded out, as the menu and the overlay are in
+        // turn: the batch leaves them out, immediate mode sends them.
+        for (float alpha : {0.0f, -0.03f}) {
+            auto picture = std::make_unique<Sprite>();
+            place(*picture, -2, -1, 6, 5, 0.95f);
+            picture->setTexture(textures[2]);
+            picture->setColour(1, 1, 1, alpha);
+            sprites.push_back(std::move(picture));
         }
 
         FontSpec spec;
@@ -167,6 +177,16 @@ TEST_F(SceneTest, SpritesOfOneTextureShareOneDrawPerPass) {
     }
     display.render();
     EXPECT_EQ(device->quadDrawsLastFrame(), 1u);
+}
+
+TEST_F(SceneTest, PicturesFadedOutCostNoDraw) {
+    Sprite menu;
+    place(menu, -2, -1, 6, 5, 0.5f);
+    menu.setTexture(texture("menu", picture(64, 4, 30)));
+    menu.setColour(1, 1, 1, -0.02f);
+    const Image shown = frame({&menu});
+    EXPECT_EQ(device->quadDrawsLastFrame(), 0u);
+    EXPECT_TRUE(near(rgbAt(shown, 400, 300), Rgb{0, 0, 0}));
 }
 
 } // namespace
