@@ -102,7 +102,14 @@ unsigned upload(const std::uint8_t* texels, int width, int height, Texture::Form
     if (hasExtension("GL_EXT_texture_filter_anisotropic") && !softwareRasterizer()) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, kAnisotropy);
     }
-    if (driverMipmaps && (anySize || (isPowerOfTwo(width) && isPowerOfTwo(height)))) {
+    // The driver builds mip-maps with a blit that Mesa's software rasterizers
+    // compile anew for every texel format: 60 to 150 ms each at start-up.
+    // GLU halves a power-of-two picture on the processor in a few
+    // milliseconds and leaves level 0 as it is; other sizes it would
+    // resample, so those stay with the driver.
+    const bool powerOfTwo = isPowerOfTwo(width) && isPowerOfTwo(height);
+    const bool processorMipmaps = powerOfTwo && softwareRasterizer();
+    if (!processorMipmaps && driverMipmaps && (anySize || powerOfTwo)) {
         glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFmt), width, height, 0, glFmt,
                      GL_UNSIGNED_BYTE, texels);

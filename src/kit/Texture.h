@@ -4,10 +4,11 @@
 // Created from a decoded Image (1, 3 or 4 channels become luminance, RGB or
 // RGBA) or from raw 8-bit alpha texels (bitmap fonts). Edges are clamped,
 // filtering is trilinear with mip-maps, and anisotropy 2 is used where the
-// driver offers the extension, except on Mesa's software rasterizers (see
-// Texture.cpp). The texture must be created and destroyed while the window's
-// OpenGL context is current; destruction first draws the render device's
-// pending quads, which may still use it.
+// driver offers the extension. On Mesa's software rasterizers there is no
+// anisotropy, and power-of-two pictures get their mip-maps from GLU rather
+// than the driver (see Texture.cpp). The texture must be created and
+// destroyed while the window's OpenGL context is current; destruction first
+// draws the render device's pending quads, which may still use it.
 
 #include "kit/Image.h"
 #include "kit/Ref.h"
