@@ -35,6 +35,13 @@ public:
     void setFileSystem(FileSystem* fileSystem) { fileSystem_ = fileSystem; }
     FileSystem* fileSystem() const { return fileSystem_; }
     std::size_t size() const { return cache_.size(); }
+    // Calls visit(name, resource) for every cached name, in name order; the
+    // resource is empty for a name that failed to load.
+    template <class F> void forEach(F visit) const {
+        for (const auto& [name, resource] : cache_) {
+            visit(name, resource);
+        }
+    }
 
 protected:
     virtual Ref<T> load(const std::string& name) = 0;
