@@ -13,6 +13,7 @@
 #include "kit/Window.h"
 #include "resources/OrbTexture.h"
 
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
@@ -64,9 +65,17 @@ void BM_EmptyFrame(benchmark::State& state) {
     countFrames(state);
 }
 
-void BM_Sprites(benchmark::State& state) {
+// The scene as the game draws it: trilinear mip-mapped textures. With
+// `bilinear` the disc is sampled as SDL2's renderer samples it, bilinear from
+// level 0 only, to tell the cost of the filter from the cost of the rest.
+void drawSprites(benchmark::State& state, bool bilinear) {
     benchWindow();
     const Ref<OrbTexture> disc = discTexture();
+    if (bilinear) {
+        glBindTexture(GL_TEXTURE_2D, disc->texture()->glName());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     std::vector<std::unique_ptr<Sprite>> sprites;
     for (const scene::SpritePose& pose : scene::sprites(static_cast<int>(state.range(0)))) {
         auto sprite = std::make_unique<Sprite>();
@@ -89,10 +98,25 @@ void BM_Sprites(benchmark::State& state) {
     countFrames(state);
 }
 
+void BM_Sprites(benchmark::State& state) {
+    drawSprites(state, false);
+}
+void BM_SpritesBilinear(benchmark::State& state) {
+    drawSprites(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_Sprites)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_SpritesBilinear)
     ->Arg(100)
     ->Arg(500)
     ->Arg(2000)

@@ -52,14 +52,17 @@ def fps(results, name):
     return results[name]["fps"]
 
 
-def paired(name, ours_env=None):
+def paired(name, ours_name=None):
     """fps of ours and of SDL2 for one benchmark, run back to back ROUNDS
-    times: (median ours, median SDL2, median of the round-by-round ratios)."""
-    flt = ["--benchmark_filter=" + name + "/"]
+    times: (median ours, median SDL2, median of the round-by-round ratios).
+    ours_name, when given, is the benchmark of ours set against SDL2's name."""
+    ours_name = ours_name or name
     ours, sdl2 = [], []
     for _ in range(ROUNDS):
-        ours.append(fps(run_benchmark("display_bench", ours_env, flt), name))
-        sdl2.append(fps(run_benchmark("sdl2_renderer_bench", None, flt), name))
+        ours.append(fps(run_benchmark("display_bench", None,
+                                      ["--benchmark_filter=" + ours_name + "/"]), ours_name))
+        sdl2.append(fps(run_benchmark("sdl2_renderer_bench", None,
+                                      ["--benchmark_filter=" + name + "/"]), name))
     ratio = statistics.median(a / b for a, b in zip(ours, sdl2))
     return statistics.median(ours), statistics.median(sdl2), ratio
 
@@ -68,15 +71,18 @@ def drawing_table():
     rows = [("BM_EmptyFrame", "0 (empty frame)")]
     rows += [(f"BM_Sprites/{n}", str(n)) for n in SPRITE_COUNTS]
     measured = {name: paired(name) for name, _ in rows}
+    bilinear = {name: paired(name, name.replace("Sprites", "SpritesBilinear"))
+                for name, _ in rows[1:]}
     ours_empty, sdl2_empty, _ = measured["BM_EmptyFrame"]
     print("### Drawing: display list against SDL2's renderer\n")
     print("| sprites | ours fps | ours / own empty frame | SDL2 fps | SDL2 / own empty frame"
-          " | ours / SDL2 |")
-    print("|---:|---:|---:|---:|---:|---:|")
+          " | ours / SDL2 | ours bilinear / SDL2 |")
+    print("|---:|---:|---:|---:|---:|---:|---:|")
     for name, label in rows:
         a, b, ratio = measured[name]
+        matched = f"{bilinear[name][2]:.2f}" if name in bilinear else "–"
         print(f"| {label} | {a:.1f} | {a / ours_empty:.4f} | {b:.1f} | {b / sdl2_empty:.4f} "
-              f"| {ratio:.2f} |")
+              f"| {ratio:.2f} | {matched} |")
     print()
 
     print("### Drawing: sdl12-compat's OpenGL scaling\n")
