@@ -45,7 +45,7 @@ bool isPowerOfTwo(int v) {
 // game faces the viewer with the same scale on both axes, so on graphics
 // hardware it changes nothing. Mesa's software rasterizers instead sample
 // every anisotropic texel through an elliptical filter that blurs by up to
-// half a texel and more than doubles the cost of a textured pixel, the
+// half a texel and about doubles the cost of a textured pixel, the
 // largest single cost of drawing there; they go without.
 bool softwareRasterizer() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -103,7 +103,7 @@ unsigned upload(const std::uint8_t* texels, int width, int height, Texture::Form
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, kAnisotropy);
     }
     // The driver builds mip-maps with a blit that Mesa's software rasterizers
-    // compile anew for every texel format: 60 to 150 ms each at start-up.
+    // compile anew for every texel format: 60 to 170 ms each at start-up.
     // GLU halves a power-of-two picture on the processor in a few
     // milliseconds and leaves level 0 as it is; other sizes it would
     // resample, so those stay with the driver.
