@@ -9,6 +9,7 @@
 // turned by its angle, tinted, and casting the game's drop shadow (four black
 // copies at alpha 0.2, stepped 3 pixels right and down each).
 
+#include <benchmark/benchmark.h>
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +79,24 @@ inline std::vector<std::uint8_t> discTexels() {
         }
     }
     return texels;
+}
+
+// The runs both benchmarks make: an empty frame, and the scene at every size.
+inline void emptyFrameRuns(benchmark::internal::Benchmark* runs) {
+    runs->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+}
+
+inline void spriteRuns(benchmark::internal::Benchmark* runs) {
+    for (int count : {100, 500, 2000, 5000}) {
+        runs->Arg(count);
+    }
+    runs->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+}
+
+// Frames per second, as a rate of the iterations.
+inline void countFrames(benchmark::State& state) {
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 } // namespace scene

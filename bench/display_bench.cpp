@@ -51,18 +51,13 @@ Ref<OrbTexture> discTexture() {
     return Ref<OrbTexture>(new OrbTexture("disc", Texture::fromImage("disc", disc)));
 }
 
-void countFrames(benchmark::State& state) {
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void BM_EmptyFrame(benchmark::State& state) {
     benchWindow();
     for (auto _ : state) {
         display.beginFrame();
         display.render();
     }
-    countFrames(state);
+    scene::countFrames(state);
 }
 
 // The scene as the game draws it: trilinear mip-mapped textures. With
@@ -95,7 +90,7 @@ void drawSprites(benchmark::State& state, bool bilinear) {
         }
         display.render();
     }
-    countFrames(state);
+    scene::countFrames(state);
 }
 
 void BM_Sprites(benchmark::State& state) {
@@ -107,20 +102,6 @@ void BM_SpritesBilinear(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Sprites)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
-BENCHMARK(BM_SpritesBilinear)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
+BENCHMARK(BM_EmptyFrame)->Apply(scene::emptyFrameRuns);
+BENCHMARK(BM_Sprites)->Apply(scene::spriteRuns);
+BENCHMARK(BM_SpritesBilinear)->Apply(scene::spriteRuns);

@@ -63,11 +63,6 @@ SDL_Texture* discTexture(SDL_Renderer* renderer) {
     return texture;
 }
 
-void countFrames(benchmark::State& state) {
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void clearFrame(SDL_Renderer* renderer) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -79,7 +74,7 @@ void BM_EmptyFrame(benchmark::State& state) {
         clearFrame(renderer);
         SDL_RenderPresent(renderer);
     }
-    countFrames(state);
+    scene::countFrames(state);
 }
 
 void BM_Sprites(benchmark::State& state) {
@@ -115,17 +110,10 @@ void BM_Sprites(benchmark::State& state) {
         SDL_RenderPresent(renderer);
     }
     SDL_DestroyTexture(disc);
-    countFrames(state);
+    scene::countFrames(state);
 }
 
 } // namespace
 
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Sprites)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(2000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
+BENCHMARK(BM_EmptyFrame)->Apply(scene::emptyFrameRuns);
+BENCHMARK(BM_Sprites)->Apply(scene::spriteRuns);
