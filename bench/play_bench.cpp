@@ -1,11 +1,12 @@
 // Frames per second of the whole game under the software renderer, with the
 // default content in an 800 x 600 window with 4 samples and no vsync: the
-// menu, play at the start, and a crowded scene (100 live raiders and a dozen
-// explosions), each a real frame of the play state (clock, steps, draw,
-// render), against an empty frame (clear and present) measured in the same
-// run. items_per_second is frames per second of wall-clock time (the
-// software renderer draws on threads of its own). Run under Xvfb with
-// LIBGL_ALWAYS_SOFTWARE=1 and SDL_AUDIODRIVER=dummy.
+// menu, play at the start, and a heavy scene (100 live enemies, 200 shots in
+// flight and 20 explosions), each a real frame of the play state (clock,
+// steps, draw, render), against an empty frame (clear and present) measured
+// in the same run. The heavy scene also reports the bytes of the textures the
+// game holds, which the memory figure of scripts/bench is measured against. items_per_second is
+// frames per second of wall-clock time (the software renderer draws on threads of its own). Run
+// under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 and SDL_AUDIODRIVER=dummy.
 
 #include "WindowManager.h"
 #include "config/IniDocument.h"
@@ -13,6 +14,7 @@
 #include "entities/BlackHole.h"
 #include "entities/EnemyShip.h"
 #include "entities/ParticleEmitter.h"
+#include "entities/Projectile.h"
 #include "entities/RandomBetween.h"
 #include "kit/Random.h"
 #include "resources/FileSystem.h"
@@ -23,13 +25,16 @@
 #include "world/PlayState.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-constexpr int kCrowd = 100;
-constexpr int kExplosions = 12;
+constexpr int kEnemies = 100;
+constexpr int kShots = 200;
+constexpr int kExplosions = 20;
+constexpr float kShotSpeed = 4.0f; // world units per second
 
 void loadGame() {
     static bool loaded = false;
@@ -81,12 +86,25 @@ bool isEnemy(Entity& e) {
 bool isEffect(Entity& e) {
     return dynamic_cast<ParticleEmitter*>(&e) != nullptr;
 }
+bool isShot(Entity& e) {
+    return dynamic_cast<Projectile*>(&e) != nullptr;
+}
 
-// Keeps the scene at 100 raiders and a dozen explosions: raiders that die
-// and explosions that fade are replaced before the next frame.
-void topUpCrowd() {
-    for (int n = count(isEnemy); n < kCrowd; ++n) {
+// Keeps the scene at 100 enemies, 200 shots and 20 explosions: enemies that
+// die, shots that end and explosions that fade are replaced before the next
+// frame. Half the shots are the player's, half the enemies', flying every way.
+void topUpScene() {
+    for (int n = count(isEnemy); n < kEnemies; ++n) {
         spawnEnemy();
+    }
+    for (int n = count(isShot); n < kShots; ++n) {
+        Ref<Projectile> shot(new Projectile);
+        shot->configure(n % 2 == 0 ? "Normal Shot" : "Enemy Normal Shot");
+        const auto angle = static_cast<float>(randomBetween(0.0, 6.2831853));
+        const Vector3 at(static_cast<float>(randomBetween(0.5, 9.0)),
+                         static_cast<float>(randomBetween(0.5, 7.0)), angle);
+        shot->place(at, Vector3(-std::sin(angle) * kShotSpeed, std::cos(angle) * kShotSpeed, 0.0f));
+        entityRegistry.add(shot);
     }
     for (int n = count(isEffect); n < 2 * kExplosions; n += 2) {
         const Vector3 at(static_cast<float>(randomBetween(0.5, 9.0)),
@@ -120,22 +138,51 @@ void BM_PlayStart(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayStart)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-void BM_HundredRaidersAndADozenExplosions(benchmark::State& state) {
+int bytesPerTexel(Texture::Format format) {
+    switch (format) {
+    case Texture::Format::Luminance:
+    case Texture::Format::Alpha:
+        return 1;
+    case Texture::Format::RGB:
+        return 3;
+    case Texture::Format::RGBA:
+        return 4;
+    }
+    return 4;
+}
+
+// The texels of every texture the caches hold, level 0, as decoded.
+double loadedTextureBytes() {
+    double bytes = 0.0;
+    auto add = [&bytes](const Texture* texture) {
+        if (texture) {
+            bytes += static_cast<double>(texture->width()) * texture->height() *
+                     bytesPerTexel(texture->format());
+        }
+    };
+    textureManager.forEach([&add](const std::string&, const Ref<OrbTexture>& texture) {
+        add(texture ? texture->texture().get() : nullptr);
+    });
+    fontManager.forEach([&add](const std::string&, const Ref<FontResource>& font) {
+        add(font && font->font() ? font->font()->texture().get() : nullptr);
+    });
+    return bytes;
+}
+
+void BM_HeavyScene(benchmark::State& state) {
     newGame();
     playState.toggleMenu();
     for (auto _ : state) {
         state.PauseTiming();
-        topUpCrowd();
+        topUpScene();
         state.ResumeTiming();
         playState.run(nullptr);
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["hud_fps"] = playState.frameRateAverage();
     state.counters["entities"] = static_cast<double>(entityRegistry.size());
+    state.counters["texture_bytes"] = loadedTextureBytes();
 }
-BENCHMARK(BM_HundredRaidersAndADozenExplosions)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0)
-    ->UseRealTime();
+BENCHMARK(BM_HeavyScene)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 } // namespace
