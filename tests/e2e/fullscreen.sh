@@ -14,14 +14,7 @@ find_window
 size=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/ *Geometry: *//p')
 [ "$size" = "640x480" ] || fail "full-screen window is $size, not 640x480"
 
-# The menu's bright title across the top and its yellow call to start below.
-for ((try = 0; try < 20; try++)); do
-    sleep 0.5
-    capture menu
-    read -r title call < <(measure query menu count:cyan:0.05,0.1,0.95,0.35 \
-        count:yellow:0,0.9,1,1 | paste -sd ' ')
-    [ "$title" -ge 1000 ] && [ "$call" -ge 200 ] && break
-done
+wait_for_menu
 [ "$title" -ge 1000 ] || fail "no menu title in full screen ($title cyan pixels)"
 [ "$call" -ge 200 ] || fail "no call to start in full screen ($call yellow pixels)"
 

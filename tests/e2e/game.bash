@@ -121,3 +121,17 @@ measure() {
     shift 2
     python3 "$(dirname "${BASH_SOURCE[0]}")/picture.py" "$command" "$WORK/$name.png" "$@"
 }
+
+# The menu: the bright title across the top, the yellow call to start below
+# (once the game has loaded its pictures and faded the menu in). Waits up to
+# ten seconds for both and leaves their pixel counts in title and call; the
+# picture is menu.png.
+wait_for_menu() {
+    for ((try = 0; try < 20; try++)); do
+        sleep 0.5
+        capture menu
+        read -r title call < <(measure query menu count:cyan:0.05,0.1,0.95,0.35 \
+            count:yellow:0,0.9,1,1 | paste -sd ' ')
+        [ "$title" -ge 1000 ] && [ "$call" -ge 200 ] && break
+    done
+}

@@ -11,15 +11,7 @@ write_sysconfig 640 480
 start_game
 find_window
 
-# The menu: the bright title across the top, the yellow call to start below
-# (once the game has loaded its pictures and faded the menu in).
-for ((try = 0; try < 20; try++)); do
-    sleep 0.5
-    capture menu
-    read -r title call < <(measure query menu count:cyan:0.05,0.1,0.95,0.35 \
-        count:yellow:0,0.9,1,1 | paste -sd ' ')
-    [ "$title" -ge 1000 ] && [ "$call" -ge 200 ] && break
-done
+wait_for_menu
 [ "$title" -ge 1000 ] || fail "no menu title ($title cyan pixels)"
 [ "$call" -ge 200 ] || fail "no call to start under the menu ($call yellow pixels)"
 
