@@ -13,6 +13,7 @@
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 #include "world/EntityRegistry.h"
+#include "world/PlayState.h"
 
 void readSystemSettings() {
     const IniDocument settings("sysconfig.ini");
@@ -46,11 +47,14 @@ void readSystemSettings() {
 
 void startUp() {
     readSystemSettings();
+    textureManager.setFileSystem(&fileSystem);
+    fontManager.setFileSystem(&fileSystem);
+    // Opening the window takes the better part of start-up, on one core;
+    // the big pictures of the first frame are decoded on another meanwhile.
+    textureManager.prefetch(PlayState::texturesOnEntry());
     windowManager.create(systemSettings.width, systemSettings.height, systemSettings.samples,
                          systemSettings.fullscreen, systemSettings.vsync);
     windowManager.setCaption("Corvantis");
-    textureManager.setFileSystem(&fileSystem);
-    fontManager.setFileSystem(&fileSystem);
 
     // Eleven ticks a second of wall-clock time: runs started within the same
     // second still differ. The low 32 bits of the count are the seed.

@@ -51,6 +51,14 @@ int FileSystem::mount(const std::string& path) {
     return 0;
 }
 
+std::vector<std::string> FileSystem::mountedPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& source : sources_) {
+        paths.push_back(source->path());
+    }
+    return paths;
+}
+
 bool FileSystem::exists(const std::string& name) {
     for (auto& source : sources_) {
         if (source->exists(name)) {

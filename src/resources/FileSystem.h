@@ -10,12 +10,14 @@
 #include "kit/Ref.h"
 #include "resources/DataSource.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 class OrbTexture;
 class FontResource;
+struct Image;
 
 class FileSystem {
 public:
@@ -30,10 +32,16 @@ public:
     bool exists(const std::string& name);
     std::unique_ptr<FileData> read(const std::string& name);
     std::size_t sourceCount() const { return sources_.size(); }
+    // The mounted paths, in mount order.
+    std::vector<std::string> mountedPaths() const;
 
     // An empty reference, after one console line, when the texture cannot be
     // found, read or decoded.
     Ref<OrbTexture> loadTexture(const std::string& name);
+    // The last step of loadTexture, for a picture already read and decoded:
+    // an empty reference, after its console line, when no texture can be made.
+    static Ref<OrbTexture> makeTexture(const std::string& name, const Image& image,
+                                       std::int32_t fileSize, std::uint32_t fileStamp);
     // Does not return when the font cannot be found, read or parsed: it
     // prints why and ends the program with a nonzero status.
     Ref<FontResource> loadFont(const std::string& name);

@@ -26,12 +26,17 @@ Ref<OrbTexture> FileSystem::loadTexture(const std::string& name) {
         consoleLine("Cannot decode texture: " + name + " (" + error + ")");
         return {};
     }
+    return makeTexture(name, image, file->size, file->stamp);
+}
+
+Ref<OrbTexture> FileSystem::makeTexture(const std::string& name, const Image& image,
+                                        std::int32_t fileSize, std::uint32_t fileStamp) {
     Ref<Texture> texture = Texture::fromImage(name, image);
     if (!texture) {
         consoleLine("Cannot create texture: " + name);
         return {};
     }
     Ref<OrbTexture> result(new OrbTexture(name, std::move(texture)));
-    result->setFileInfo(file->size, file->stamp);
+    result->setFileInfo(fileSize, fileStamp);
     return result;
 }

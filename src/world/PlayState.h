@@ -23,6 +23,9 @@
 #include "entities/PlayerShip.h"
 #include "kit/Ref.h"
 
+#include <string>
+#include <vector>
+
 class DisplayList;
 
 class PlayState : public GameState {
@@ -34,6 +37,10 @@ public:
     void enter() override;
     void leave() override;
     virtual void renderScene(DisplayList& world, DisplayList& overlay);
+
+    // The data files of the pictures entering loads, from config.ini, for
+    // decoding ahead while the window opens.
+    static std::vector<std::string> texturesOnEntry();
 
     // A new world camera for the current world viewport and shake.
     void setupCamera();
