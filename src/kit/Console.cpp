@@ -17,6 +17,10 @@ void consoleLine(std::string_view text) {
     std::fflush(stdout);
 }
 
-ConsoleMute::ConsoleMute() { ++mutes; }
+ConsoleMute::ConsoleMute() {
+    ++mutes;
+}
 
-ConsoleMute::~ConsoleMute() { --mutes; }
+ConsoleMute::~ConsoleMute() {
+    --mutes;
+}

@@ -1,5 +1,6 @@
 #include "kit/Texture.h"
 
+#include "kit/MipChain.h"
 #include "kit/RenderDevice.h"
 
 #include <GL/gl.h>
@@ -60,6 +61,10 @@ bool softwareRasterizer() {
     return false;
 }
 
+int bytesPerTexel(Texture::Format format) {
+    return format == Texture::Format::RGB ? 3 : format == Texture::Format::RGBA ? 4 : 1;
+}
+
 GLenum glFormat(Texture::Format format) {
     switch (format) {
     case Texture::Format::Luminance:
@@ -77,8 +82,10 @@ GLenum glFormat(Texture::Format format) {
 // Uploads the texels with clamped edges and trilinear mip-maps. The driver
 // builds the mip-maps where it can; otherwise GLU does it on the processor
 // (and also rescales pictures whose sides are not powers of two for drivers
-// that cannot hold them).
-unsigned upload(const std::uint8_t* texels, int width, int height, Texture::Format format) {
+// that cannot hold them). mipChain, when given, holds levels 1, 2, ... of a
+// power-of-two picture, built ahead.
+unsigned upload(const std::uint8_t* texels, int width, int height, Texture::Format format,
+                const std::vector<Image>* mipChain) {
     const GLenum glFmt = glFormat(format);
     const bool driverMipmaps = versionAtLeast(1, 4) || hasExtension("GL_SGIS_generate_mipmap");
     const bool anySize = versionAtLeast(2, 0) || hasExtension("GL_ARB_texture_non_power_of_two");
@@ -104,12 +111,26 @@ unsigned upload(const std::uint8_t* texels, int width, int height, Texture::Form
     }
     // The driver builds mip-maps with a blit that Mesa's software rasterizers
     // compile anew for every texel format: 60 to 170 ms each at start-up.
-    // GLU halves a power-of-two picture on the processor in a few
-    // milliseconds and leaves level 0 as it is; other sizes it would
-    // resample, so those stay with the driver.
+    // Halving a power-of-two picture on the processor, as GLU does, takes a
+    // few milliseconds and leaves level 0 as it is (and can be done ahead,
+    // off this thread); other sizes GLU would resample, so those stay with
+    // the driver.
     const bool powerOfTwo = isPowerOfTwo(width) && isPowerOfTwo(height);
     const bool processorMipmaps = powerOfTwo && softwareRasterizer();
-    if (!processorMipmaps && driverMipmaps && (anySize || powerOfTwo)) {
+    if (processorMipmaps) {
+        std::vector<Image> built;
+        if (!mipChain) {
+            built = buildMipChain(texels, width, height, bytesPerTexel(format));
+            mipChain = &built;
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFmt), width, height, 0, glFmt,
+                     GL_UNSIGNED_BYTE, texels);
+        GLint level = 1;
+        for (const Image& smaller : *mipChain) {
+            glTexImage2D(GL_TEXTURE_2D, level++, static_cast<GLint>(glFmt), smaller.width,
+                         smaller.height, 0, glFmt, GL_UNSIGNED_BYTE, smaller.pixels.data());
+        }
+    } else if (driverMipmaps && (anySize || powerOfTwo)) {
         glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFmt), width, height, 0, glFmt,
                      GL_UNSIGNED_BYTE, texels);
@@ -129,7 +150,8 @@ unsigned upload(const std::uint8_t* texels, int width, int height, Texture::Form
 
 } // namespace
 
-Ref<Texture> Texture::fromImage(const std::string& name, const Image& image) {
+Ref<Texture> Texture::fromImage(const std::string& name, const Image& image,
+                                const std::vector<Image>* mipChain) {
     Format format;
     switch (image.channels) {
     case 1:
@@ -149,7 +171,12 @@ Ref<Texture> Texture::fromImage(const std::string& name, const Image& image) {
             static_cast<std::size_t>(image.width) * image.height * image.channels) {
         return {};
     }
-    const unsigned glName = upload(image.pixels.data(), image.width, image.height, format);
+    const bool chainFits = mipChain && !mipChain->empty() &&
+                           mipChain->front().channels == image.channels &&
+                           mipChain->front().width == (image.width > 1 ? image.width / 2 : 1) &&
+                           mipChain->front().height == (image.height > 1 ? image.height / 2 : 1);
+    const unsigned glName = upload(image.pixels.data(), image.width, image.height, format,
+                                   chainFits ? mipChain : nullptr);
     if (glName == 0) {
         return {};
     }
@@ -161,7 +188,7 @@ Ref<Texture> Texture::fromAlpha(const std::string& name, const std::uint8_t* tex
     if (!texels || width <= 0 || height <= 0 || !RenderDevice::current()) {
         return {};
     }
-    const unsigned glName = upload(texels, width, height, Format::Alpha);
+    const unsigned glName = upload(texels, width, height, Format::Alpha, nullptr);
     if (glName == 0) {
         return {};
     }

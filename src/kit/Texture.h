@@ -5,10 +5,11 @@
 // RGBA) or from raw 8-bit alpha texels (bitmap fonts). Edges are clamped,
 // filtering is trilinear with mip-maps, and anisotropy 2 is used where the
 // driver offers the extension. On Mesa's software rasterizers there is no
-// anisotropy, and power-of-two pictures get their mip-maps from GLU rather
-// than the driver (see Texture.cpp). The texture must be created and
-// destroyed while the window's OpenGL context is current; destruction first
-// draws the render device's pending quads, which may still use it.
+// anisotropy, and power-of-two pictures get their mip-maps halved on the
+// processor (buildMipChain: the texels GLU would send) rather than by the
+// driver. The texture must be created and destroyed while the window's
+// OpenGL context is current; destruction first draws the render device's
+// pending quads, which may still use it.
 
 #include "kit/Image.h"
 #include "kit/Ref.h"
@@ -16,13 +17,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Texture : public ReferenceCounted {
 public:
     enum class Format { Luminance, RGB, RGBA, Alpha };
 
     // An empty Ref when the image has no pixels or an unsupported channel count.
-    static Ref<Texture> fromImage(const std::string& name, const Image& image);
+    // mipChain may hold the picture's smaller levels built ahead
+    // (buildMipChain); they are used where the processor builds mip-maps.
+    static Ref<Texture> fromImage(const std::string& name, const Image& image,
+                                  const std::vector<Image>* mipChain = nullptr);
     // width * height bytes of coverage, rows top to bottom.
     static Ref<Texture> fromAlpha(const std::string& name, const std::uint8_t* texels, int width,
                                   int height);

@@ -38,10 +38,12 @@ public:
     // An empty reference, after one console line, when the texture cannot be
     // found, read or decoded.
     Ref<OrbTexture> loadTexture(const std::string& name);
-    // The last step of loadTexture, for a picture already read and decoded:
-    // an empty reference, after its console line, when no texture can be made.
+    // The last step of loadTexture, for a picture already read and decoded
+    // (mipChain: its smaller levels if built ahead, or null): an empty
+    // reference, after its console line, when no texture can be made.
     static Ref<OrbTexture> makeTexture(const std::string& name, const Image& image,
-                                       std::int32_t fileSize, std::uint32_t fileStamp);
+                                       const std::vector<Image>* mipChain, std::int32_t fileSize,
+                                       std::uint32_t fileStamp);
     // Does not return when the font cannot be found, read or parsed: it
     // prints why and ends the program with a nonzero status.
     Ref<FontResource> loadFont(const std::string& name);

@@ -3,6 +3,7 @@
 #include "kit/Console.h"
 #include "kit/ImageCodec.h"
 #include "kit/ImageFormats.h"
+#include "kit/MipChain.h"
 #include "resources/FileSystem.h"
 
 #include <utility>
@@ -33,14 +34,17 @@ void decodeAll(const std::vector<std::string>& mounts, const std::vector<std::st
         std::string error;
         Image image = decodeImage(bytes, size, error);
         if (!image.empty()) {
-            out[name] = {std::move(image), file->size, file->stamp};
+            std::vector<Image> chain = buildMipChain(image);
+            out[name] = {std::move(image), std::move(chain), file->size, file->stamp};
         }
     }
 }
 
 } // namespace
 
-ImagePrefetch::~ImagePrefetch() { finish(); }
+ImagePrefetch::~ImagePrefetch() {
+    finish();
+}
 
 void ImagePrefetch::start(std::vector<std::string> mounts, std::vector<std::string> names) {
     clear();

@@ -7,6 +7,7 @@
 // silent: whatever it cannot find, read or decode is simply not held, and the
 // ordinary load that follows prints the usual line at the usual moment. Only
 // PNG and JPEG files are decoded ahead; other formats wait for their load.
+// Power-of-two pictures also get their smaller mip-map levels built there.
 // A held picture is handed out once, then its memory is the taker's.
 
 #include "kit/Image.h"
@@ -23,6 +24,7 @@ class ImagePrefetch {
 public:
     struct Picture {
         Image image;
+        std::vector<Image> mipChain; // levels 1, 2, ... (see buildMipChain)
         std::int32_t fileSize = 0;
         std::uint32_t fileStamp = 0;
     };
@@ -46,6 +48,6 @@ private:
     void finish();
 
     std::thread worker_;
-    std::set<std::string> pending_;         // names given to start, not yet taken
-    std::map<std::string, Picture> ready_;  // written by the worker until it is joined
+    std::set<std::string> pending_;        // names given to start, not yet taken
+    std::map<std::string, Picture> ready_; // written by the worker until it is joined
 };

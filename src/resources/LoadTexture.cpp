@@ -26,12 +26,13 @@ Ref<OrbTexture> FileSystem::loadTexture(const std::string& name) {
         consoleLine("Cannot decode texture: " + name + " (" + error + ")");
         return {};
     }
-    return makeTexture(name, image, file->size, file->stamp);
+    return makeTexture(name, image, nullptr, file->size, file->stamp);
 }
 
 Ref<OrbTexture> FileSystem::makeTexture(const std::string& name, const Image& image,
-                                        std::int32_t fileSize, std::uint32_t fileStamp) {
-    Ref<Texture> texture = Texture::fromImage(name, image);
+                                        const std::vector<Image>* mipChain, std::int32_t fileSize,
+                                        std::uint32_t fileStamp) {
+    Ref<Texture> texture = Texture::fromImage(name, image, mipChain);
     if (!texture) {
         consoleLine("Cannot create texture: " + name);
         return {};

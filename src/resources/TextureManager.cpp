@@ -18,7 +18,7 @@ Ref<OrbTexture> TextureManager::load(const std::string& name) {
         return FileSystem().loadTexture(name);
     }
     if (auto picture = prefetched_.take(name)) {
-        return FileSystem::makeTexture(name, picture->image, picture->fileSize,
+        return FileSystem::makeTexture(name, picture->image, &picture->mipChain, picture->fileSize,
                                        picture->fileStamp);
     }
     return fileSystem_->loadTexture(name);

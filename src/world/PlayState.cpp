@@ -143,7 +143,7 @@ std::vector<std::string> PlayState::texturesOnEntry() {
     // The screen pictures, the arena's floors, the black hole and the first
     // player's ship, as enter() and the first frame look them up.
     static constexpr const char* kLookups[][2] = {
-        {"GUI", "overlayage"}, {"Menu", "frame1"},      {"Level 1", "floor2"},
+        {"GUI", "overlayage"}, {"Menu", "frame1"},       {"Level 1", "floor2"},
         {"Level 1", "floor1"}, {"BlackHole", "texture"}, {"Player1", "shieldTex"},
         {"Player1", "swtop"},  {"Player1", "swmiddle"},
     };
