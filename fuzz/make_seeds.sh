@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Writes the seed corpora in fuzz/corpus/<target>/: the game's own small
+# content files and settings fixtures, and tiny files in every format each
+# parser reads, made by outside tools (ImageMagick, sox, zip, Python's zlib
+# and zipfile). Run once by hand after a build of the dev preset; the result
+# is committed, so fuzzing does not depend on these tools' versions.
+#   fuzz/make_seeds.sh [run dir, default build/dev/run]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+run=${1:-build/dev/run}
+corpus=fuzz/corpus
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Settings: the game's three files and the parser's test fixtures.
+ini=$corpus/IniDocument_fuzz
+mkdir -p "$ini"
+cp content/sysconfig.ini content/config.ini content/particle.ini "$ini/"
+for f in tests/config/fixture/*.ini; do cp "$f" "$ini/fixture-$(basename "$f")"; done
+
+# Fonts: the baked HUD font and two tiny ones (cells of 1 and 2 texels).
+font=$corpus/FontFile_fuzz
+mkdir -p "$font"
+cp "$run/data/eurostyle.fnt" "$font/"
+python3 - "$font" <<'PY'
+import struct, sys, zlib
+for width_field in (16, 32):
+    cell = width_field // 16
+    w, h = 16 * cell, 8 * cell
+    payload = struct.pack("<i", 1) + struct.pack("<128H", *([cell] * 128))
+    payload += struct.pack("<HH", cell, width_field) + bytes((x * 7) & 0xFF for x in range(w * h))
+    with open(f"{sys.argv[1]}/tiny-{width_field}.fnt", "wb") as out:
+        out.write(struct.pack("<I", len(payload)) + zlib.compress(payload))
+PY
+
+# Pictures: the two smallest textures and 4 x 3 pictures in every format.
+image=$corpus/ImageCodec_fuzz
+mkdir -p "$image"
+cp "$run/data/textures/shot.png" "$run/data/textures/enemy_shot.png" "$image/"
+(cd "$work" && convert -size 4x3 gradient:red-blue -alpha set -channel A -evaluate set 60% src.png)
+# Each line: ImageMagick options, then the output (format prefix allowed).
+while read -r line; do
+    output=${line##* }
+    (cd "$work" && convert src.png $line)
+    cp "$work/${output#*:}" "$image/"
+done <<'LIST'
+PNG24:rgb.png
+PNG32:rgba.png
+-type Grayscale -depth 8 grey.png
+-type Grayscale -depth 16 grey16.png
+PNG8:palette.png
+-interlace PNG PNG24:interlaced.png
+-quality 90 rgb.jpg
+-type Grayscale grey.jpg
+-interlace JPEG progressive.jpg
+-colorspace CMYK cmyk.jpg
+-type TrueColor BMP3:rgb.bmp
+-type Palette BMP3:palette.bmp
+BMP:rgba.bmp
+-flip -type TrueColor bottom-up.tga
+-orient TopLeft -type TrueColorAlpha top-down.tga
+-compress RLE rle.tga
+rgb.ppm
+grey.pgm
+bits.pbm
+-compress None ascii.ppm
+-type TrueColor rgb.pcx
+-type Palette palette.pcx
+icon.ico
+LIST
+
+# Archives: the layouts the game reads, made by zip and by Python.
+zips=$corpus/ZipSource_fuzz
+mkdir -p "$zips" "$work/data/textures"
+cp "$run/data/textures/shot.png" "$work/data/textures/"
+printf 'glyphs' >"$work/data/eurostyle.fnt"
+(cd "$work/data" && zip -q -X -r ../deflated.zip . && zip -q -X -0 -r ../stored.zip . &&
+    zip -q -X -D ../no-folders.zip textures/shot.png eurostyle.fnt)
+cp "$work/deflated.zip" "$work/stored.zip" "$work/no-folders.zip" "$zips/"
+python3 - "$zips" <<'PY'
+import sys, zipfile
+out = sys.argv[1]
+with zipfile.ZipFile(f"{out}/python.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("Textures/Shot.PNG", b"\x89PNG" + bytes(range(64)))
+    z.writestr("tex.png", b"picture")
+    z.writestr("tex/a.png", b"inside a folder")
+    z.writestr("empty", b"")
+with zipfile.ZipFile(f"{out}/empty.zip", "w") as z:
+    pass
+PY
+
+# Sounds: the smallest effect, and a twentieth of a second of tone in each
+# encoding the sound files may use.
+sound=$corpus/SoundFile_fuzz
+mkdir -p "$sound"
+cp "$run/sounds/shot.wav" "$sound/"
+sox -n -r 8000 -c 1 -b 16 "$work/tone.wav" synth 0.05 sine 440
+# Each line: sox's output options, then the output file.
+while read -r line; do
+    output=${line##* }
+    options=${line%"$output"}
+    sox "$work/tone.wav" $options "$sound/$output"
+done <<'LIST'
+-b 8 -e unsigned-integer u8.wav
+-b 24 -c 2 s24-stereo.wav
+-e floating-point -b 32 float.wav
+-c 3 three-channels.wav
+-e ima-adpcm ima-adpcm.wav
+-e mu-law mu-law.wav
+-C 0 tone.ogg
+tone.flac
+tone.aiff
+tone.au
+LIST
+ls -R "$corpus" | head -80
+du -sh "$corpus"
