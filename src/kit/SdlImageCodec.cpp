@@ -8,6 +8,7 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
+#include <cstdint>
 
 namespace {
 
@@ -15,6 +16,10 @@ struct Decoder {
     int (*is)(SDL_RWops*);
     SDL_Surface* (*load)(SDL_RWops*);
 };
+
+// None of these formats packs more than 128 pixels into a byte: the longest
+// run-length packets (TGA 128 pixels, BMP 255, PCX 63) take two bytes.
+constexpr std::uint64_t kMaxPixelsPerFileByte = 128;
 
 // TGA has no signature; it is tried when no other decoder claims the bytes.
 constexpr Decoder kDecoders[] = {
@@ -112,10 +117,15 @@ Image decodeWithSdlImage(const std::uint8_t* bytes, std::size_t size, std::strin
         return {};
     }
     Image image;
-    if (imageSizeAllowed(surface->w, surface->h)) {
-        image = toImage(surface);
-    } else {
+    const std::uint64_t pixels = static_cast<std::uint64_t>(surface->w) * surface->h;
+    if (!imageSizeAllowed(surface->w, surface->h)) {
         error = "picture too large";
+    } else if (pixels > size * kMaxPixelsPerFileByte) {
+        // Decoders hand back cut-short pictures with the rest made up; a
+        // header's size alone must not cost seconds and gigabytes.
+        error = "picture larger than its file can hold";
+    } else {
+        image = toImage(surface);
     }
     SDL_FreeSurface(surface);
     return image;

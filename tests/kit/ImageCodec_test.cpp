@@ -164,6 +164,40 @@ TEST(ImageCodec, RefusesWhatIsNoPicture) {
     EXPECT_TRUE(decodeImage(nullptr, 0, error).empty());
 }
 
+// An 18-byte TGA header for a 32-bit picture of 8000 x 8000 pixels, of type
+// 2 (raw) or 10 (run-length), followed by the given pixel data.
+std::vector<std::uint8_t> tgaPromising8000Squared(std::uint8_t type,
+                                                  std::vector<std::uint8_t> data) {
+    std::vector<std::uint8_t> tga = {0, 0, type, 0,    0,    0,    0,    0,  0,
+                                     0, 0, 0,    0x40, 0x1F, 0x40, 0x1F, 32, 8}; // 8000 = 0x1F40
+    tga.insert(tga.end(), data.begin(), data.end());
+    return tga;
+}
+
+// Fault: SDL_image fills the pixels a cut-short TGA lacks, so 23 bytes came
+// back as a picture of 8000 x 8000, after seconds of work and a gigabyte.
+TEST(ImageCodec, ATruncatedTgaIsNotDecodedToTheSizeItsHeaderClaims) {
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> cases = {
+        {"raw, one pixel", tgaPromising8000Squared(2, {1, 2, 3, 4})},
+        {"run-length, one packet", tgaPromising8000Squared(10, {0xFF, 1, 2, 3, 4})},
+    };
+    for (const auto& [label, bytes] : cases) {
+        std::string error;
+        const Image image = decodeImage(bytes.data(), bytes.size(), error);
+        EXPECT_TRUE(image.empty()) << label << ": " << image.width << "x" << image.height;
+        EXPECT_EQ(error, "picture larger than its file can hold") << label;
+    }
+
+    // A whole picture of one colour packs as tightly as run-length TGA can.
+    TempDir dir;
+    run("cd " + dir.path() + " && convert -size 512x256 xc:orange -compress RLE flat.tga");
+    const std::vector<std::uint8_t> flat = readFile(dir / "flat.tga");
+    std::string error;
+    const Image image = decodeImage(flat.data(), flat.size(), error);
+    EXPECT_EQ(image.width, 512) << error;
+    EXPECT_EQ(image.height, 256);
+}
+
 TEST(ImageCodec, PngEncodingRoundTripsEveryChannelCount) {
     for (int channels : {1, 3, 4}) {
         Image image;
