@@ -15,6 +15,8 @@ if [ -z "${CORVANTIS_E2E_X:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# Read only by sanitizer builds: what the libraries below the game keep.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/system-leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 WORK=$(mktemp -d)
 GAME_PID=""
