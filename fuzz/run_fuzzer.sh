@@ -11,6 +11,12 @@ seeds=$3
 work=$4
 mkdir -p "$work/corpus" "$work/artifacts"
 
+# An allocation that cannot be made gives the libraries a null pointer, as it
+# would in the game (SDL_image asks calloc for sizes computed from damaged
+# headers and reports "Out of memory"); in our own code it still throws
+# std::bad_alloc, which ends the run as a crash.
+export ASAN_OPTIONS="allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 options=(
     -max_total_time="$seconds"
     -timeout=10            # an input that takes longer counts as a hang
