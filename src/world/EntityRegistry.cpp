@@ -15,6 +15,10 @@ void EntityRegistry::remove(Ref<Entity> entity) {
 }
 
 void EntityRegistry::flush() {
+    applyQueues(nullptr);
+}
+
+void EntityRegistry::applyQueues(std::vector<Ref<Entity>>* keep) {
     // Destructors run inside this function and may queue more work; taking the
     // queues first keeps that work for the next flush instead of changing the
     // arrays under the loops.
@@ -27,6 +31,9 @@ void EntityRegistry::flush() {
         // Out of the table before its destructor can run.
         Ref<Entity> leaving = std::move(entry->second);
         table_.erase(entry);
+        if (keep) {
+            keep->push_back(std::move(leaving));
+        }
     }
 
     std::vector<Ref<Entity>> additions = std::exchange(pendingAdditions_, {});
@@ -36,11 +43,15 @@ void EntityRegistry::flush() {
     }
 }
 
-template <class Call> void EntityRegistry::broadcast(Call call) {
+template <class Call> void EntityRegistry::broadcast(Call call, std::vector<Ref<Entity>>* keep) {
+    // The frame that drew what the last renderAll removed is over by now.
+    // Their destructors may queue work, which this walk's flush applies.
+    std::vector<Ref<Entity>> drawnLastFrame = std::exchange(leftWhileDrawn_, {});
+    drawnLastFrame.clear();
     for (const auto& entry : table_) {
         call(*entry.second);
     }
-    flush();
+    applyQueues(keep);
 }
 
 void EntityRegistry::updateAll(float dt) {
@@ -52,17 +63,19 @@ void EntityRegistry::animateAll(float dt) {
 }
 
 void EntityRegistry::renderAll(DisplayList& world, DisplayList& overlay) {
-    broadcast([&](Entity& entity) { entity.render(world, overlay); });
+    broadcast([&](Entity& entity) { entity.render(world, overlay); }, &leftWhileDrawn_);
 }
 
 void EntityRegistry::clear() {
     // As in flush: destructors may call back into the registry.
     Table table = std::exchange(table_, {});
     std::vector<Ref<Entity>> additions = std::exchange(pendingAdditions_, {});
+    std::vector<Ref<Entity>> drawn = std::exchange(leftWhileDrawn_, {});
     pendingRemovals_.clear();
     pendingRemovals_.shrink_to_fit();
     table.clear();
     additions.clear();
+    drawn.clear();
 }
 
 Ref<Entity> EntityRegistry::find(EntityId id) const {

@@ -11,6 +11,12 @@
 //
 // Nothing but flush and clear changes the table; neither may be called from
 // inside a walk over it. Walks visit the table in its hash order.
+//
+// The flush that ends renderAll takes entities out of the table as any flush
+// does, but does not let them die yet: their drawables are in the display
+// lists of the frame that is about to be drawn (a second player who left
+// while the menu was up goes at that flush). They are released when the next
+// walk begins, or by clear.
 
 #include "entities/Entity.h"
 #include "kit/Ref.h"
@@ -53,11 +59,15 @@ public:
     bool empty() const { return table_.empty(); }
 
 private:
-    template <class Call> void broadcast(Call call);
+    template <class Call> void broadcast(Call call, std::vector<Ref<Entity>>* keep = nullptr);
+    // The queues applied; removed entities go to `keep` instead of being
+    // released when it is given.
+    void applyQueues(std::vector<Ref<Entity>>* keep);
 
     Table table_;
     std::vector<EntityId> pendingRemovals_;
     std::vector<Ref<Entity>> pendingAdditions_;
+    std::vector<Ref<Entity>> leftWhileDrawn_; // removed by the last renderAll
 };
 
 extern EntityRegistry entityRegistry;

@@ -1,3 +1,5 @@
+#include "display/DisplayList.h"
+#include "display/Sprite.h"
 #include "entities/Entity.h"
 #include "world/EntityRegistry.h"
 
@@ -22,10 +24,12 @@ public:
         }
     }
     void animate(float) override { ++animations; }
+    void render(DisplayList& world, DisplayList&) override { sprite.addTo(world); }
 
     int updates = 0;
     int animations = 0;
     std::function<void(Probe&)> onUpdate;
+    Sprite sprite;
 
 private:
     bool* destroyed_;
@@ -188,4 +192,35 @@ TEST_F(EntityRegistryTest, RemovalQueuedByADestructorWaitsForTheNextFlush) {
     registry.flush();
     EXPECT_TRUE(registry.empty());
     EXPECT_TRUE(companionDestroyed);
+}
+
+// Fault: a second player who left while the menu was up stayed queued until
+// the flush that ends renderAll, died there, and left its sprites in the
+// display lists the frame then sorted and drew.
+TEST_F(EntityRegistryTest, AnEntityRenderAllRemovesLivesUntilTheFrameIsDrawn) {
+    DisplayList world{Ref<Camera2D>()};
+    DisplayList overlay{Ref<Camera2D>()};
+    for (const bool clearAtTheEnd : {false, true}) {
+        bool destroyed = false;
+        Ref<Probe> leaving(new Probe(&destroyed));
+        const EntityId id = leaving->id;
+        registry.add(leaving);
+        registry.flush();
+        registry.remove(leaving); // queued outside any walk, as a key press does
+        leaving.reset();
+
+        world.clear();
+        registry.renderAll(world, overlay);
+        EXPECT_TRUE(registry.find(id).isNull()) << "out of the table at the flush, as always";
+        ASSERT_FALSE(destroyed) << "its sprite is in the frame's list";
+        world.sort(); // what the display does next: every drawable is asked its depth
+        ASSERT_EQ(world.opaque().size() + world.translucent().size(), 1u);
+
+        if (clearAtTheEnd) {
+            registry.clear();
+        } else {
+            registry.animateAll(0.02f); // the next frame's first walk
+        }
+        EXPECT_TRUE(destroyed);
+    }
 }
