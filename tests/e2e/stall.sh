@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The game stopped for five seconds (SIGSTOP, then SIGCONT) catches up: the
+# frame after the stall runs every step it missed, so the first raider, due
+# four seconds into play, is there at once although about a second of play
+# had passed before the stop. The game then keeps running and ends with
+# exit code 0 on the quit key.
+source "$(dirname "$0")/game.bash"
+
+write_sysconfig 640 480
+start_game
+find_window
+sleep 2
+send_key Escape
+# The menu fades out over some 34 frames; the stop comes once it has gone,
+# still well before the first raider.
+for ((try = 0; try < 20; try++)); do
+    sleep 0.25
+    capture before_stall
+    [ "$(measure count before_stall yellow 0 0.9 1 1)" -ge 20 ] || break
+done
+kill -STOP "$GAME_PID"
+sleep 5
+kill -CONT "$GAME_PID"
+sleep 1
+capture after_stall
+
+before=$(measure count before_stall warm 0.05 0.1 0.95 0.9)
+after=$(measure count after_stall warm 0.05 0.1 0.95 0.9)
+[ "$before" -lt 20 ] || fail "raiders one second into play ($before pixels)"
+[ "$after" -ge 60 ] || fail "no raider after the stall: the missed steps were lost ($after pixels)"
+
+# Still running: the picture keeps changing.
+sleep 1
+capture later
+change=$(measure diff after_stall "$WORK/later.png")
+python3 -c "import sys; sys.exit(0 if $change > 0.5 else 1)" ||
+    fail "the picture stood still after the stall (mean difference $change)"
+
+send_key_until_exit F10 5
+expect_exit 10 0
+echo "PASS: after a five-second stop the game catches up, plays on and quits with 0"
