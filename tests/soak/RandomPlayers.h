@@ -1,0 +1,49 @@
+#pragma once
+// Two restless players for the soak: seeded random input from the keyboard
+// and mouse (movement keys, aim, both fire buttons, slow motion, the pause
+// key) and from a joystick (both sticks, both fire buttons), and the second
+// player's key now and then. Events are pushed into the window system's
+// queue, so they reach the play state through the game's own event source.
+//
+// Rates are per second of game time; every held key or button is let go
+// again after a while. The pause key mostly leaves the game running: the
+// menu comes up about once a minute and goes again within two seconds.
+
+#include <cstdint>
+#include <random>
+
+class RandomPlayers {
+public:
+    RandomPlayers(std::uint32_t seed, int windowWidth, int windowHeight);
+
+    // Pushes this frame's input: what the players do during `seconds`.
+    void act(double seconds);
+
+    bool paused() const { return menuUp_; }
+    int pauses() const { return pauses_; }
+    int joins() const { return joins_; }
+
+private:
+    struct Held {
+        int code;         // key code, mouse button or joystick button
+        double pressRate; // presses per second while up
+        double holdMean;  // seconds held, on average
+        bool down = false;
+        double releaseIn = 0.0;
+    };
+
+    bool chance(double perSecond, double seconds);
+    void toggleKey(int code);
+    void press(Held& held, bool down, void (*send)(int code, bool down));
+
+    std::mt19937 random_;
+    int width_;
+    int height_;
+    Held keys_[5];         // up, down, left, right, slow motion
+    Held mouseButtons_[2]; // left: normal shot, right: big shot
+    Held joyButtons_[2];   // the joystick's two fire buttons
+    bool menuUp_ = true;   // the game starts with the menu shown
+    double menuFor_ = 0.5;
+    int pauses_ = 0;
+    int joins_ = 0;
+};
