@@ -5,6 +5,7 @@
 // all, one pixel at a time.
 
 #include "kit/ImageFormats.h"
+#include "kit/PictureHeaders.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
@@ -15,6 +16,7 @@ namespace {
 struct Decoder {
     int (*is)(SDL_RWops*);
     SDL_Surface* (*load)(SDL_RWops*);
+    PictureFormat format;
 };
 
 // None of these formats packs more than 128 pixels into a byte: the longest
@@ -23,8 +25,11 @@ constexpr std::uint64_t kMaxPixelsPerFileByte = 128;
 
 // TGA has no signature; it is tried when no other decoder claims the bytes.
 constexpr Decoder kDecoders[] = {
-    {IMG_isBMP, IMG_LoadBMP_RW}, {IMG_isICO, IMG_LoadICO_RW}, {IMG_isPCX, IMG_LoadPCX_RW},
-    {IMG_isPNM, IMG_LoadPNM_RW}, {nullptr, IMG_LoadTGA_RW},
+    {IMG_isBMP, IMG_LoadBMP_RW, PictureFormat::Bmp},
+    {IMG_isICO, IMG_LoadICO_RW, PictureFormat::Ico},
+    {IMG_isPCX, IMG_LoadPCX_RW, PictureFormat::Pcx},
+    {IMG_isPNM, IMG_LoadPNM_RW, PictureFormat::Pnm},
+    {nullptr, IMG_LoadTGA_RW, PictureFormat::Tga},
 };
 
 Uint32 pixelAt(const SDL_Surface* surface, int x, int y) {
@@ -41,6 +46,24 @@ Uint32 pixelAt(const SDL_Surface* surface, int x, int y) {
     default:
         return *reinterpret_cast<const Uint32*>(p);
     }
+}
+
+// Why a picture of this size is not decoded from a file of `fileSize` bytes,
+// or nothing.
+const char* sizeRefusal(long width, long height, std::size_t fileSize) {
+    if (width <= 0 || height <= 0) {
+        return "picture without pixels";
+    }
+    if (!imageSizeAllowed(width, height)) {
+        return "picture too large";
+    }
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) >
+        fileSize * kMaxPixelsPerFileByte) {
+        // Decoders hand back cut-short pictures with the rest made up; a
+        // header's size alone must not cost seconds and gigabytes.
+        return "picture larger than its file can hold";
+    }
+    return nullptr;
 }
 
 bool isGreyPalette(const SDL_Palette* palette) {
@@ -101,29 +124,37 @@ Image decodeWithSdlImage(const std::uint8_t* bytes, std::size_t size, std::strin
     }
     SDL_Surface* surface = nullptr;
     bool claimed = false;
+    const char* refusal = nullptr;
     for (const Decoder& decoder : kDecoders) {
         SDL_RWseek(source, 0, RW_SEEK_SET);
         if (decoder.is && !decoder.is(source)) {
             continue;
         }
         claimed = decoder.is != nullptr;
-        SDL_RWseek(source, 0, RW_SEEK_SET);
-        surface = decoder.load(source);
+        // A header too short to name a size is left to the decoder to refuse.
+        PictureSize header;
+        if (claimedPictureSize(decoder.format, bytes, size, header)) {
+            refusal = sizeRefusal(header.width, header.height, size);
+        }
+        if (!refusal) {
+            SDL_RWseek(source, 0, RW_SEEK_SET);
+            surface = decoder.load(source);
+        }
         break;
     }
     SDL_RWclose(source); // closing a memory source also frees it
+    if (refusal) {
+        error = refusal;
+        return {};
+    }
     if (!surface) {
         error = claimed ? SDL_GetError() : "not a picture in a known format";
         return {};
     }
+    // The header was read by our own rules; the decoder's own reading wins.
     Image image;
-    const std::uint64_t pixels = static_cast<std::uint64_t>(surface->w) * surface->h;
-    if (!imageSizeAllowed(surface->w, surface->h)) {
-        error = "picture too large";
-    } else if (pixels > size * kMaxPixelsPerFileByte) {
-        // Decoders hand back cut-short pictures with the rest made up; a
-        // header's size alone must not cost seconds and gigabytes.
-        error = "picture larger than its file can hold";
+    if (const char* late = sizeRefusal(surface->w, surface->h, size)) {
+        error = late;
     } else {
         image = toImage(surface);
     }

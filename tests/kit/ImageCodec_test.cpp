@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 #include <zlib.h>
 
@@ -196,6 +197,88 @@ TEST(ImageCodec, ATruncatedTgaIsNotDecodedToTheSizeItsHeaderClaims) {
     const Image image = decodeImage(flat.data(), flat.size(), error);
     EXPECT_EQ(image.width, 512) << error;
     EXPECT_EQ(image.height, 256);
+}
+
+void appendLittleEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+// A 40-byte bitmap info header for a 32-bit picture.
+std::vector<std::uint8_t> bitmapInfo(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> info;
+    appendLittleEndian(info, 40, 4);
+    appendLittleEndian(info, width, 4);
+    appendLittleEndian(info, height, 4);
+    appendLittleEndian(info, 1, 2);  // planes
+    appendLittleEndian(info, 32, 2); // bits per pixel
+    info.resize(40, 0);
+    return info;
+}
+
+// Headers of every format behind SDL_image that claim a picture of 16000 x
+// 16000 pixels (a gigabyte at four bytes each) over a few bytes of pixels.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> hugeHeaders() {
+    constexpr std::uint32_t kSide = 16000;
+    const std::vector<std::uint8_t> somePixels(64, 0x55);
+
+    std::vector<std::uint8_t> bmp = {'B', 'M'};
+    appendLittleEndian(bmp, 14 + 40 + 64, 4);
+    appendLittleEndian(bmp, 0, 4);
+    appendLittleEndian(bmp, 14 + 40, 4);
+    const std::vector<std::uint8_t> bmpInfo = bitmapInfo(kSide, kSide);
+    bmp.insert(bmp.end(), bmpInfo.begin(), bmpInfo.end());
+
+    std::vector<std::uint8_t> ico = {0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 32, 0};
+    appendLittleEndian(ico, 40 + 64, 4);
+    appendLittleEndian(ico, 22, 4); // the bitmap follows the one entry
+    const std::vector<std::uint8_t> icoInfo = bitmapInfo(kSide, 2 * kSide); // with the mask
+    ico.insert(ico.end(), icoInfo.begin(), icoInfo.end());
+
+    std::vector<std::uint8_t> pcx = {0x0A, 5, 1, 8, 0, 0, 0, 0};
+    appendLittleEndian(pcx, kSide - 1, 2);
+    appendLittleEndian(pcx, kSide - 1, 2);
+    pcx.resize(65, 0);
+    pcx.push_back(3); // planes
+    appendLittleEndian(pcx, kSide, 2);
+    pcx.resize(128, 0);
+
+    const std::string pnmHeader = "P6\n# a comment\n16000 16000\n255\n";
+    std::vector<std::uint8_t> pnm(pnmHeader.begin(), pnmHeader.end());
+
+    std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    appendLittleEndian(tga, kSide, 2);
+    appendLittleEndian(tga, kSide, 2);
+    tga.push_back(32);
+    tga.push_back(8);
+
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> headers = {
+        {"bmp", bmp}, {"ico", ico}, {"pcx", pcx}, {"pnm", pnm}, {"tga", tga}};
+    for (auto& [label, bytes] : headers) {
+        bytes.insert(bytes.end(), somePixels.begin(), somePixels.end());
+    }
+    return headers;
+}
+
+long peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Fault: SDL_image allocates and clears the whole surface a header names
+// before it reads a pixel, so a damaged header of a few bytes cost
+// gigabytes (the fuzzer ran out of memory on a 26-byte TGA).
+TEST(ImageCodec, AHugeHeaderIsRefusedBeforeAnyPixelIsAllocated) {
+    for (const auto& [label, bytes] : hugeHeaders()) {
+        const long before = peakResidentMegabytes();
+        std::string error;
+        const Image image = decodeImage(bytes.data(), bytes.size(), error);
+        EXPECT_TRUE(image.empty()) << label;
+        EXPECT_EQ(error, "picture larger than its file can hold") << label;
+        EXPECT_LT(peakResidentMegabytes() - before, 100) << label << ": peak memory grew";
+    }
 }
 
 TEST(ImageCodec, PngEncodingRoundTripsEveryChannelCount) {
