@@ -15,14 +15,17 @@ unreadable_lines=('any:^Warning: Possibly missing \] for intended header\.$'
 
 check_case "missing sysconfig.ini" fatal 'rm sysconfig.ini' "$missing" "${no_font[@]}"
 check_case "missing config.ini" plays 'rm config.ini' "$missing" 'once:^Cannot find texture: $'
-check_case "missing particle.ini" plays 'rm particle.ini' "$missing"
+# Without particle settings an explosion's particles name no texture; whether
+# one bursts within the few seconds of play depends on the shots.
+no_particle_texture='any:^Cannot find texture: $'
+check_case "missing particle.ini" plays 'rm particle.ini' "$missing" "$no_particle_texture"
 
 check_case "sysconfig.ini of random bytes" fatal 'replace sysconfig.ini random_bytes 4096 1' \
     "${unreadable_lines[@]}" "${no_font[@]}"
 check_case "config.ini of random bytes" plays 'replace config.ini random_bytes 4096 2' \
     "${unreadable_lines[@]}" 'once:^Cannot find texture: $'
 check_case "particle.ini of random bytes" plays 'replace particle.ini random_bytes 4096 3' \
-    "${unreadable_lines[@]}"
+    "${unreadable_lines[@]}" "$no_particle_texture"
 
 check_case "a data location that does not exist" fatal \
     'sed -i "s|^data=.*|data=no/such/place.zip|" sysconfig.ini' "${no_font[@]}"
