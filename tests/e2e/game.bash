@@ -15,8 +15,6 @@ if [ -z "${CORVANTIS_E2E_X:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-# Read only by sanitizer builds: what the libraries below the game keep.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/system-leaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 WORK=$(mktemp -d)
 GAME_PID=""
@@ -56,8 +54,20 @@ write_sysconfig() {
     done
 }
 
+# A sanitizer build of the game runs here with the address and undefined-
+# behaviour checks but without the leak check: Mesa's driver keeps two small
+# blocks from its first vertex-array draw and is unloaded when the display
+# closes, so LeakSanitizer reports them with no module or function a
+# suppression could name. The leak check of our code runs in the windowed
+# tests and in the soak, which plays the whole game from start-up to
+# shut-down in one test process.
+GAME_ENV=()
+if ldd "$RUN_DIR/corvantis" | grep -q libasan; then
+    GAME_ENV=(env "ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
+fi
+
 start_game() {
-    (cd "$WORK" && exec "$RUN_DIR/corvantis" >console.log 2>&1) &
+    (cd "$WORK" && exec "${GAME_ENV[@]}" "$RUN_DIR/corvantis" >console.log 2>&1) &
     GAME_PID=$!
 }
 
