@@ -72,30 +72,43 @@ bool pcxSize(const std::uint8_t* bytes, std::size_t size, PictureSize& claimed) 
     return true;
 }
 
-// "P1".."P6", then the width and the height as decimal numbers, with white
-// space and comments (from '#' to the end of the line) between the fields.
-bool pnmSize(const std::uint8_t* bytes, std::size_t size, PictureSize& claimed) {
-    std::size_t at = 2;
-    long sides[2] = {0, 0};
-    for (long& side : sides) {
-        while (at < size && (std::isspace(bytes[at]) || bytes[at] == '#')) {
-            if (bytes[at] == '#') {
-                while (at < size && bytes[at] != '\n') {
-                    ++at;
-                }
-            } else {
-                ++at;
-            }
-        }
-        if (at == size || !std::isdigit(bytes[at])) {
+// A number as SDL_image's PNM reader reads it: white space and comments
+// (from '#' to the end of the line) skipped, then the first other byte taken
+// as a digit whatever it is, then the digits after it; the byte that ends the
+// number is used up. False at the end of the bytes, where the reader fails.
+bool readPnmNumber(const std::uint8_t* bytes, std::size_t size, std::size_t& at, long& number) {
+    constexpr long kHuge = 1L << 40;
+    int ch = 0;
+    do {
+        if (at >= size) {
             return false;
         }
-        while (at < size && std::isdigit(bytes[at])) {
-            side = std::min(side * 10 + (bytes[at++] - '0'), 1L << 40);
+        ch = bytes[at++];
+        if (ch == '#') {
+            do {
+                if (at >= size) {
+                    return false;
+                }
+                ch = bytes[at++];
+            } while (ch != '\r' && ch != '\n');
         }
-    }
-    claimed = {sides[0], sides[1]};
+    } while (std::isspace(ch));
+    number = 0;
+    do {
+        number = std::clamp(number * 10 + (ch - '0'), -kHuge, kHuge);
+        if (at >= size) {
+            return false;
+        }
+        ch = bytes[at++];
+    } while (std::isdigit(ch));
     return true;
+}
+
+// "P1".."P6", then the width and the height.
+bool pnmSize(const std::uint8_t* bytes, std::size_t size, PictureSize& claimed) {
+    std::size_t at = 2;
+    return readPnmNumber(bytes, size, at, claimed.width) &&
+           readPnmNumber(bytes, size, at, claimed.height);
 }
 
 bool tgaSize(const std::uint8_t* bytes, std::size_t size, PictureSize& claimed) {

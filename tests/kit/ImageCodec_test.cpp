@@ -253,8 +253,14 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> hugeHeaders() {
     tga.push_back(32);
     tga.push_back(8);
 
+    // SDL_image takes any byte after white space as the first digit of a
+    // number and ends it at any byte that is no digit: 5554 x 9177 here.
+    const std::string oddPnmHeader = "P35554,9177\xe1\xed\xa7";
+    std::vector<std::uint8_t> oddPnm(oddPnmHeader.begin(), oddPnmHeader.end());
+
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> headers = {
-        {"bmp", bmp}, {"ico", ico}, {"pcx", pcx}, {"pnm", pnm}, {"tga", tga}};
+        {"bmp", bmp}, {"ico", ico}, {"pcx", pcx}, {"pnm", pnm}, {"pnm, odd separators", oddPnm},
+        {"tga", tga}};
     for (auto& [label, bytes] : headers) {
         bytes.insert(bytes.end(), somePixels.begin(), somePixels.end());
     }
