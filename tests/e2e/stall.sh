@@ -9,15 +9,20 @@ source "$(dirname "$0")/game.bash"
 write_sysconfig 640 480
 start_game
 find_window
-sleep 2
+wait_for_menu
+[ "$call" -ge 200 ] || fail "no call to start under the menu ($call yellow pixels)"
 send_key Escape
 # The menu fades out over some 34 frames; the stop comes once it has gone,
-# still well before the first raider.
-for ((try = 0; try < 20; try++)); do
+# still well before the first raider. A key the window system took away
+# (focus) is sent again once the menu has been seen whole for two seconds.
+for ((try = 0; try < 24; try++)); do
     sleep 0.25
+    [ "$try" -eq 8 ] && [ "$call" -ge 200 ] && send_key Escape
     capture before_stall
-    [ "$(measure count before_stall yellow 0 0.9 1 1)" -ge 20 ] || break
+    call=$(measure count before_stall yellow 0 0.9 1 1)
+    [ "$call" -ge 20 ] || break
 done
+[ "$call" -lt 20 ] || fail "the menu stays after the pause key ($call yellow pixels)"
 kill -STOP "$GAME_PID"
 sleep 5
 kill -CONT "$GAME_PID"
