@@ -82,15 +82,7 @@ play_then_quit() {
 }
 
 expect_fatal_end() {
-    local status=0
-    for ((i = 0; i < 300; i++)); do
-        kill -0 "$GAME_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs"
-    wait "$GAME_PID" || status=$?
-    GAME_PID=""
-    [ "$status" -eq 1 ] || fail "exit code $status, expected 1"
+    expect_exit 30 1
 }
 
 # Every "once" expectation matches exactly one line; every line matches an
