@@ -13,7 +13,7 @@ wait_for_menu
 [ "$call" -ge 200 ] || fail "no call to start under the menu ($call yellow pixels)"
 send_key Escape
 # The menu fades out over some 34 frames; the stop comes once it has gone,
-# still well before the first raider. A key the window system took away
+# still well before the first raider, due four seconds into play. A key the window system took away
 # (focus) is sent again once the menu has been seen whole for two seconds.
 for ((try = 0; try < 24; try++)); do
     sleep 0.25
@@ -26,13 +26,19 @@ done
 kill -STOP "$GAME_PID"
 sleep 5
 kill -CONT "$GAME_PID"
-sleep 1
-capture after_stall
-
+# Without the missed steps the raider would come some three seconds after
+# the stop ends; with them it is there as soon as the next frame is drawn,
+# which a loaded machine may take a moment to do.
 before=$(measure count before_stall warm 0.05 0.1 0.95 0.9)
-after=$(measure count after_stall warm 0.05 0.1 0.95 0.9)
 [ "$before" -lt 20 ] || fail "raiders one second into play ($before pixels)"
-[ "$after" -ge 60 ] || fail "no raider after the stall: the missed steps were lost ($after pixels)"
+for ((try = 0; try < 8; try++)); do
+    sleep 0.25
+    capture after_stall
+    after=$(measure count after_stall warm 0.05 0.1 0.95 0.9)
+    [ "$after" -lt 60 ] || break
+done
+[ "$after" -ge 60 ] ||
+    fail "no raider two seconds after the stall: the missed steps were lost ($after pixels)"
 
 # Still running: the picture keeps changing.
 sleep 1
