@@ -74,15 +74,15 @@ protected:
             sprites.push_back(std::move(picture));
         }
 
-        FontSpec spec;
-        spec.widthField = 512;
+        FontSpec layout;
+        layout.widthField = 512;
         for (int c = 33; c < 128; ++c) {
-            spec.advance[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(16 + c % 12);
+            layout.advance[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(16 + c % 12);
         }
-        spec.coverage = [](int x, int y) {
+        layout.coverage = [](int x, int y) {
             return static_cast<std::uint8_t>((x % 32 > 6 && y % 32 > 4) ? (x * y) % 256 : 0);
         };
-        const std::vector<std::uint8_t> bytes = fontFile(fontPayload(spec));
+        const std::vector<std::uint8_t> bytes = fontFile(fontPayload(layout));
         font = Ref<FontResource>(new FontResource(
             "scene.fnt", loadBitmapFont(device, "scene.fnt", bytes.data(), bytes.size())));
         for (int i = 0; i < 6; ++i) {
