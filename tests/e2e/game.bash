@@ -15,6 +15,8 @@ if [ -z "${CORVANTIS_E2E_X:-}" ]; then
 fi
 export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# No session bus for libdbus to fork a launcher for (see scripts/test).
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/corvantis-test-bus}"
 
 WORK=$(mktemp -d)
 GAME_PID=""
