@@ -112,5 +112,5 @@ tone.flac
 tone.aiff
 tone.au
 LIST
-ls -R "$corpus" | head -80
+ls -R "$corpus" | sed -n 1,80p
 du -sh "$corpus"

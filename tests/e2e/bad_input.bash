@@ -102,7 +102,7 @@ check_console() {
     while IFS= read -r line; do
         known=no
         for regex in "${allowed[@]}"; do
-            if printf '%s\n' "$line" | grep -qE -- "$regex"; then
+            if grep -qE -- "$regex" <<<"$line"; then
                 known=yes
                 break
             fi

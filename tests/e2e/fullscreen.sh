@@ -22,7 +22,7 @@ wait_for_menu
 send_key F12
 sleep 1
 capture shown
-shot=$(cd "$WORK" && ls vantore-*.png 2>/dev/null | head -n 1)
+shot=$(first_screenshot)
 [ -n "$shot" ] || fail "no screenshot file"
 [ "$(python3 "$(dirname "$0")/picture.py" size "$WORK/$shot")" = "640 480" ] ||
     fail "$shot is not 640 x 480"

@@ -64,7 +64,10 @@ write_sysconfig() {
 # tests and in the soak, which plays the whole game from start-up to
 # shut-down in one test process.
 GAME_ENV=()
-if ldd "$RUN_DIR/corvantis" | grep -q libasan; then
+# The linkage is read whole before it is searched: under pipefail, a
+# `grep -q` that stops at its first match can kill its writer with SIGPIPE
+# and fail the test at random.
+if [[ "$(ldd "$RUN_DIR/corvantis")" == *libasan* ]]; then
     GAME_ENV=(env "ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
 fi
 
@@ -73,10 +76,19 @@ start_game() {
     GAME_PID=$!
 }
 
+# Prints the name of the first screenshot in the work folder, or nothing.
+first_screenshot() {
+    local shots=("$WORK"/vantore-*.png)
+    [ -e "${shots[0]}" ] && basename "${shots[0]}"
+    return 0
+}
+
 # Waits for the game's own window named exactly "Corvantis"; sets WINDOW.
 find_window() {
-    WINDOW=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$GAME_PID" \
-        --name '^Corvantis$' 2>/dev/null | head -n 1) || true
+    local windows
+    windows=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$GAME_PID" \
+        --name '^Corvantis$' 2>/dev/null) || true
+    WINDOW=${windows%%$'\n'*}
     [ -n "$WINDOW" ] || fail "no visible window named Corvantis"
     local name
     name=$(xdotool getwindowname "$WINDOW")

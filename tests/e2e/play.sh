@@ -80,7 +80,7 @@ done
 # The screenshot key: a PNG of the window's size, named after today's date.
 send_key F12
 sleep 1
-shot=$(cd "$WORK" && ls vantore-*.png 2>/dev/null | head -n 1)
+shot=$(first_screenshot)
 [ -n "$shot" ] || fail "no screenshot file"
 [[ "$shot" =~ ^vantore-$(date +%Y-%m-%d)-[0-9]+\.png$ ]] || fail "screenshot named $shot"
 [ "$(head -c 8 "$WORK/$shot" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
