@@ -3,8 +3,8 @@
 // refuses must be refused without reading past the bytes it was given.
 // The texture upload needs a window, so the fuzzer stops before it and reads
 // the glyph bytes itself.
-#include "display/BitmapFont.h"
-#include "display/FontFile.h"
+#include "resources/BitmapFont.h"
+#include "resources/FontFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "WindowManager.h"
 
-#include <cstdlib>
-
 #include "kit/AssertHook.h"
+#include "kit/ImageCodec.h"
 #include "kit/RenderDevice.h"
 #include "kit/Window.h"
-#include "resources/Screenshot.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -19,7 +19,9 @@ constexpr int kAssertionExitCode = -1;
 
 WindowManager::WindowManager() = default;
 
-WindowManager::~WindowManager() { shutDown(); }
+WindowManager::~WindowManager() {
+    shutDown();
+}
 
 void WindowManager::create(int width, int height, int samples, int fullscreen, int vsync) {
     if (initialised_) {

@@ -9,8 +9,8 @@
 // fixed world direction, drawn far back at z = -0.8. The owner sets size,
 // origin and shadow before the sprite is first added to a list.
 
-#include "display/Colour.h"
 #include "display/Drawable.h"
+#include "kit/Colour.h"
 #include "kit/Matrix3.h"
 #include "kit/Ref.h"
 #include "kit/Vector2.h"

@@ -7,8 +7,8 @@
 // to the translucent array) and cast no shadow. Without a font a label draws
 // nothing.
 
-#include "display/Colour.h"
 #include "display/Drawable.h"
+#include "kit/Colour.h"
 #include "kit/Ref.h"
 #include "kit/Vector2.h"
 #include "resources/FontResource.h"

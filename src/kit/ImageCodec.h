@@ -12,7 +12,8 @@
 // - On failure the result is empty and `error` says why; no input, however
 //   malformed, reads outside the given bytes. Pictures wider or taller than
 //   kMaxImageSide are refused rather than allocated.
-// - encodePng writes 1, 3 or 4 channel images as 8-bit PNG.
+// - encodePng writes 1, 3 or 4 channel images as 8-bit PNG; writePng puts
+//   them in a file, creating its folder when it is missing.
 
 #include "kit/Image.h"
 
@@ -28,3 +29,7 @@ Image decodeImage(const std::uint8_t* bytes, std::size_t size, std::string& erro
 
 // False when the image is empty, has another channel count, or encoding fails.
 bool encodePng(const Image& image, std::vector<std::uint8_t>& out);
+
+// Encodes the image as PNG and writes it, creating the parent directory when
+// it is missing. False when anything fails; the caller decides what to say.
+bool writePng(const Image& image, const std::string& fileName);

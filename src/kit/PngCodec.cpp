@@ -4,7 +4,9 @@
 #include "kit/ImageCodec.h"
 #include "kit/ImageFormats.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <png.h>
 
 namespace {
@@ -87,4 +89,22 @@ bool encodePng(const Image& image, std::vector<std::uint8_t>& out) {
     }
     out.resize(size);
     return true;
+}
+
+bool writePng(const Image& image, const std::string& fileName) {
+    std::vector<std::uint8_t> encoded;
+    if (!encodePng(image, encoded)) {
+        return false;
+    }
+    const std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
+    std::error_code ignored;
+    if (!parent.empty()) {
+        std::filesystem::create_directories(parent, ignored);
+    }
+    std::FILE* file = std::fopen(fileName.c_str(), "wb");
+    if (!file) {
+        return false;
+    }
+    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file) == encoded.size();
+    return std::fclose(file) == 0 && written;
 }

@@ -1,7 +1,4 @@
-#include "app/StartUp.h"
-
-#include <cstdint>
-#include <string>
+#include "main/StartUp.h"
 
 #include "WindowManager.h"
 #include "app/KeyNames.h"
@@ -14,6 +11,9 @@
 #include "resources/TextureManager.h"
 #include "world/EntityRegistry.h"
 #include "world/PlayState.h"
+
+#include <cstdint>
+#include <string>
 
 void readSystemSettings() {
     const IniDocument settings("sysconfig.ini");

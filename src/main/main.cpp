@@ -1,8 +1,8 @@
 // The entry point. Command-line arguments are not used.
 
 #include "app/EventSource.h"
-#include "app/StartUp.h"
 #include "app/StateMachine.h"
+#include "main/StartUp.h"
 #include "world/PlayState.h"
 
 namespace {

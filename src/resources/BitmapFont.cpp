@@ -1,7 +1,7 @@
-#include "display/BitmapFont.h"
+#include "resources/BitmapFont.h"
 
-#include "display/FontFile.h"
 #include "kit/RenderDevice.h"
+#include "resources/FontFile.h"
 
 namespace {
 

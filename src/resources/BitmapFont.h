@@ -7,7 +7,7 @@
 // horizontally, kv = h / cell height vertically. Bytes of 128 and above fold
 // onto codes 0 to 127. Shared by counted references.
 
-#include "display/Colour.h"
+#include "kit/Colour.h"
 #include "kit/Ref.h"
 #include "kit/ReferenceCounted.h"
 #include "kit/Texture.h"

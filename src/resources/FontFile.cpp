@@ -1,4 +1,4 @@
-#include "display/FontFile.h"
+#include "resources/FontFile.h"
 
 #include <algorithm>
 #include <zlib.h>

@@ -2,7 +2,7 @@
 // A bitmap font loaded from a data file, shared by the font cache and the
 // text labels that draw with it.
 
-#include "display/BitmapFont.h"
+#include "resources/BitmapFont.h"
 #include "resources/Resource.h"
 
 class FontResource : public Resource {

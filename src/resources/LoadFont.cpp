@@ -2,9 +2,9 @@
 // display, so every failure here ends the program: one line saying what went
 // wrong, then exit status 1. Nothing in the game catches it.
 
-#include "display/BitmapFont.h"
 #include "kit/Console.h"
 #include "kit/RenderDevice.h"
+#include "resources/BitmapFont.h"
 #include "resources/FileSystem.h"
 #include "resources/FontResource.h"
 

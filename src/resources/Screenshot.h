@@ -4,17 +4,11 @@
 // the same second share a name; the later replaces the earlier. Nothing is
 // reported, whatever happens.
 
-#include "kit/Image.h"
-
 #include <ctime>
 #include <string>
 
 // "vantore-<year>-<month>-<day>-<seconds>.png", the date in local time.
 std::string screenshotFileName(std::time_t seconds);
-
-// Encodes the image as PNG and writes it, creating the parent directory when
-// it is missing. False when anything fails; the caller stays silent.
-bool writePng(const Image& image, const std::string& fileName);
 
 // Saves the shown frame under screenshotFileName(now), through the window
 // manager's screenshot.

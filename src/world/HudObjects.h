@@ -1,6 +1,6 @@
 #pragma once
 // The play state's head-up objects, process-wide and defined in
-// src/app/ProcessObjects.cpp: the head-up font (also the ships' status
+// src/main/ProcessObjects.cpp: the head-up font (also the ships' status
 // labels' font), the frame-rate label and the three full-screen overlay
 // pictures. All are overlay drawables in the 800 x 600 box.
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include "app/StartUp.h"
 #include "app/SystemSettings.h"
 #include "entities/Entity.h"
+#include "main/StartUp.h"
 #include "world/EntityRegistry.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace {
 

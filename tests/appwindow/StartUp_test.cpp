@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <cstdint>
-
 #include "WindowManager.h"
-#include "app/StartUp.h"
 #include "app/SystemSettings.h"
 #include "kit/Clock.h"
 #include "kit/Random.h"
 #include "kit/RenderDevice.h"
 #include "kit/Window.h"
+#include "main/StartUp.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
 
 namespace {
 

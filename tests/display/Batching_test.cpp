@@ -3,9 +3,9 @@
 // with the same order and the same state under every quad.
 
 #include "DisplaySupport.h"
-#include "display/BitmapFont.h"
 #include "display/TextLabel.h"
 #include "kit/Random.h"
+#include "resources/BitmapFont.h"
 #include "support/FontBytes.h"
 
 #include <gtest/gtest.h>

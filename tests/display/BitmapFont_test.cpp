@@ -1,9 +1,9 @@
 // Bitmap font files, their layout arithmetic, and outlined text in a window.
 
 #include "DisplaySupport.h"
-#include "display/BitmapFont.h"
-#include "display/FontFile.h"
 #include "display/TextLabel.h"
+#include "resources/BitmapFont.h"
+#include "resources/FontFile.h"
 #include "support/FontBytes.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "PlaySupport.h"
 #include "entities/EnemyShip.h"
 #include "entities/ParticleEmitter.h"
-#include "resources/Screenshot.h"
+#include "kit/ImageCodec.h"
 #include "support/TestWindow.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"

@@ -2,6 +2,7 @@
 
 #include "display/Display.h"
 #include "display/Sprite.h"
+#include "kit/ImageCodec.h"
 #include "resources/Screenshot.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"

@@ -11,11 +11,11 @@
 
 #include "RandomPlayers.h"
 #include "app/EventSource.h"
-#include "app/StartUp.h"
 #include "app/SystemSettings.h"
 #include "config/IniDocument.h"
 #include "kit/Clock.h"
 #include "kit/Random.h"
+#include "main/StartUp.h"
 #include "physics/RigidBody.h"
 #include "resources/TextureLookup.h"
 #include "support/TestWindow.h"
