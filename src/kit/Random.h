@@ -18,6 +18,8 @@ public:
         state_ = state_ * 214013u + 2531011u;
         return static_cast<int>((state_ >> 16) & 0x7FFFu);
     }
+    // The whole state: seeding with it continues the sequence from here.
+    static std::uint32_t state() { return state_; }
 
 private:
     static inline std::uint32_t state_ = 1;
