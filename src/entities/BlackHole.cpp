@@ -1,9 +1,8 @@
 #include "entities/BlackHole.h"
 
 #include "config/IniDocument.h"
+#include "kit/DeterministicMath.h"
 #include "resources/TextureLookup.h"
-
-#include <cmath>
 
 namespace {
 
@@ -46,8 +45,8 @@ void BlackHole::configure(const std::string& section) {
 
 void BlackHole::update(float dt) {
     wobbleClock_ += kWobbleRate * dt;
-    x_ = kHomeX + kWobbleReach * std::sin(kWobbleFrequencyX * wobbleClock_);
-    y_ = kHomeY + kWobbleReach * std::cos(kWobbleFrequencyY * wobbleClock_);
+    x_ = kHomeX + kWobbleReach * deterministic::sin(kWobbleFrequencyX * wobbleClock_);
+    y_ = kHomeY + kWobbleReach * deterministic::cos(kWobbleFrequencyY * wobbleClock_);
     shape_.position = Vector2(x_, y_);
     attractor_.centre = Vector2(x_, y_);
 
@@ -55,7 +54,7 @@ void BlackHole::update(float dt) {
     while (pulsePhase_ > kTwoPi) {
         pulsePhase_ -= kTwoPi;
     }
-    const float scale = kMeanScale + kPulseScale * std::sin(pulsePhase_);
+    const float scale = kMeanScale + kPulseScale * deterministic::sin(pulsePhase_);
     sprite_.setSize(kPictureScale * scale, kPictureScale * scale);
     sprite_.centreOrigin();
     shape_.radius = scale / 2.0f;

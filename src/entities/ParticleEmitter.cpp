@@ -3,11 +3,10 @@
 #include "config/IniDocument.h"
 #include "entities/RandomBetween.h"
 #include "kit/Console.h"
+#include "kit/DeterministicMath.h"
 #include "resources/TextureLookup.h"
 #include "resources/TextureManager.h"
 #include "world/EntityRegistry.h"
-
-#include <cmath>
 
 namespace {
 
@@ -75,8 +74,8 @@ void ParticleEmitter::configure(const std::string& section) {
         RigidBody& body = particle.body;
         body.position = Vector2(origin.x, origin.y);
         body.angle = origin.z;
-        body.velocity =
-            Vector2(-speed * std::sin(theta) + velocity.x, speed * std::cos(theta) + velocity.y);
+        body.velocity = Vector2(-speed * deterministic::sin(theta) + velocity.x,
+                                speed * deterministic::cos(theta) + velocity.y);
         body.angularVelocity = 0.0f;
         particle.life = particle.lifeTotal = static_cast<float>(randomBetween(ttlMin, ttlMax));
     }

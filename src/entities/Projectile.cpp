@@ -3,12 +3,11 @@
 #include "audio/SoundSystem.h"
 #include "config/IniDocument.h"
 #include "entities/ParticleEmitter.h"
+#include "kit/DeterministicMath.h"
 #include "physics/CollisionResult.h"
 #include "resources/TextureLookup.h"
 #include "world/CameraShake.h"
 #include "world/EntityRegistry.h"
-
-#include <cmath>
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr float kSpinWithPosition = 5.0f;
 
 // The angle of a flight direction as the sprites draw it.
 float flightAngle(const Vector2& velocity) {
-    return std::atan2(velocity.x, -velocity.y);
+    return deterministic::atan2(velocity.x, -velocity.y);
 }
 
 } // namespace
@@ -83,8 +82,8 @@ void Projectile::update(float dt) {
         // a rocket's curve ignores its mass.
         const float theta =
             rocketSide == 1 ? launchAngle + kRocketCurve : launchAngle - kRocketCurve;
-        const Vector2 push(kThrustScale * thrust * std::cos(theta),
-                           kThrustScale * thrust * std::sin(theta));
+        const Vector2 push(kThrustScale * thrust * deterministic::cos(theta),
+                           kThrustScale * thrust * deterministic::sin(theta));
         if (rocketSide == 1) {
             rigidBody.velocity += push;
         } else {

@@ -4,9 +4,8 @@
 #include "config/IniDocument.h"
 #include "entities/Projectile.h"
 #include "entities/Ship.h"
+#include "kit/DeterministicMath.h"
 #include "world/EntityRegistry.h"
-
-#include <cmath>
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr float kRocketOffset = 0.45f;
 constexpr float kOffsetPad = 1.01f;
 
 Vector2 direction(float angle) {
-    return Vector2(-std::sin(angle), std::cos(angle));
+    return Vector2(-deterministic::sin(angle), deterministic::cos(angle));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "entities/TargetAimer.h"
 
-#include <cmath>
+#include "kit/DeterministicMath.h"
 
 void TargetAimer::aim(float) {
     if (!targetShip) {
         return;
     }
     const Vector2 to = targetShip->rigidBody.position - rigidBody.position;
-    aimAngle = std::atan2(-to.x, to.y);
+    aimAngle = deterministic::atan2(-to.x, to.y);
 }

@@ -1,6 +1,6 @@
 #include "world/ShipController.h"
 
-#include <cmath>
+#include "kit/DeterministicMath.h"
 
 namespace {
 
@@ -26,6 +26,6 @@ void ShipController::update(float dt) {
 
 void ShipController::setHeadingFromAim() {
     if (aim.x * aim.x + aim.y * aim.y > kMinAimSquared) {
-        heading = std::atan2(-aim.x, aim.y);
+        heading = deterministic::atan2(-aim.x, aim.y);
     }
 }

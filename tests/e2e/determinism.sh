@@ -16,6 +16,29 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/corvantis-test-bus}"
 
+# Every compile of this build keeps multiplies and adds apart and uses no
+# fast-math reassociation: the flags, not the processor, would change the bits.
+commands="$build/compile_commands.json"
+[ -f "$commands" ] || { echo "FAIL no $commands"; exit 1; }
+checked=$(python3 - "$commands" <<'PY'
+import json, sys
+bad = ("-ffast-math", "-Ofast", "-funsafe-math-optimizations", "-ffp-contract=fast",
+       "-ffp-contract=on", "-mfma", "-march=native")
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    command = entry.get("command") or " ".join(entry.get("arguments", []))
+    words = command.split()
+    if "-ffp-contract=off" not in words or any(w in bad for w in words):
+        print("FAIL " + entry["file"] + ": " + command)
+        sys.exit(0)
+print("ok %d" % len(entries))
+PY
+)
+case "$checked" in
+    ok*) echo "compile flags: ${checked#ok } commands without contraction or fast math" ;;
+    *) echo "$checked"; exit 1 ;;
+esac
+
 tests="$build/tests/play_tests"
 workdir="$build/tests/play/work"
 [ -x "$tests" ] || { echo "FAIL no $tests: build play_tests first"; exit 1; }
