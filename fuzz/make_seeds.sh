@@ -112,5 +112,38 @@ tone.flac
 tone.aiff
 tone.au
 LIST
+# Replays: written here from docs/replay-format.md alone, not by the game's
+# writer, so the seeds also check the document: an empty game, a short one
+# with every kind of field, and one long enough for digests.
+replays=$corpus/ReplayReader_fuzz
+mkdir -p "$replays"
+python3 - "$replays" <<'PY'
+import struct, sys, zlib
+def count(v):
+    out = b""
+    while v >= 0x80:
+        out += bytes([(v & 0x7F) | 0x80]); v >>= 7
+    return out + bytes([v])
+def replay(name, frames):
+    body, steps = b"", 0
+    for flags, n, extra in frames:
+        digests = (steps + n) // 60 - steps // 60
+        body += bytes([flags]) + count(n) + extra
+        body += b"".join(struct.pack("<Q", 0x1234 + steps + i) for i in range(digests))
+        steps += n
+    packed = zlib.compress(body, 9)
+    head = b"CVRP" + struct.pack("<IIQIQIII", 1, 7, 0xABCDEF, len(frames), steps, len(body),
+                                 len(packed), zlib.crc32(body))
+    with open(f"{sys.argv[1]}/{name}.cvr", "wb") as out:
+        out.write(head + struct.pack("<I", zlib.crc32(head)) + packed)
+step = struct.pack("<f", 1 / 60)
+mouse = bytes([0x07]) + struct.pack("<ffff", 1.0, 0.0, 4.5, 3.25)
+stick = bytes([0x0B]) + struct.pack("<ffff", -0.5, 0.5, 0.0, -1.0)
+replay("empty", [])
+replay("short", [(0x01 | 0x02, 1, step + mouse), (0x08 | 0x10 | 0x04, 2, stick),
+                 (0x20, 0, b""), (0x00, 1, b"")])
+replay("digests", [(0x01, 1, step)] + [(0x00, 1, b"")] * 130 + [(0x02, 70, mouse)])
+PY
+
 ls -R "$corpus" | sed -n 1,80p
 du -sh "$corpus"

@@ -1,0 +1,254 @@
+#include "replay/ReplayReader.h"
+
+#include "replay/ReplayFormat.h"
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <zlib.h>
+
+using namespace replay;
+
+namespace {
+
+// Bytes of a frame, read with bounds: every read says whether it fitted.
+class Bytes {
+public:
+    Bytes(const std::vector<std::uint8_t>& data, std::size_t& at) : data_(data), at_(at) {}
+
+    bool byte(std::uint8_t& v) {
+        if (at_ >= data_.size()) {
+            return false;
+        }
+        v = data_[at_++];
+        return true;
+    }
+    bool u64(std::uint64_t& v) {
+        if (data_.size() - at_ < 8) {
+            return false;
+        }
+        v = getU64(data_.data() + at_);
+        at_ += 8;
+        return true;
+    }
+    bool real(float& v) {
+        if (data_.size() - at_ < 4) {
+            return false;
+        }
+        v = std::bit_cast<float>(getU32(data_.data() + at_));
+        at_ += 4;
+        return true;
+    }
+    // LEB128, at most five bytes and 32 bits.
+    bool count(std::uint32_t& v) {
+        v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            std::uint8_t b = 0;
+            if (!byte(b)) {
+                return false;
+            }
+            if (shift == 28 && b > 0x0f) {
+                return false;
+            }
+            v |= static_cast<std::uint32_t>(b & 0x7fu) << shift;
+            if ((b & 0x80u) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    const std::vector<std::uint8_t>& data_;
+    std::size_t& at_;
+};
+
+std::string controller(Bytes& in, ControllerInput& c) {
+    std::uint8_t flags = 0;
+    if (!in.byte(flags)) {
+        return "truncated frame";
+    }
+    if (flags & ~kControllerFlagsUsed) {
+        return "corrupt controller record";
+    }
+    if ((flags & kDirectionFollows) && !(in.real(c.direction.x) && in.real(c.direction.y))) {
+        return "truncated frame";
+    }
+    if ((flags & kAimFollows) && !(in.real(c.aim.x) && in.real(c.aim.y))) {
+        return "truncated frame";
+    }
+    if (!std::isfinite(c.direction.x) || !std::isfinite(c.direction.y) || !std::isfinite(c.aim.x) ||
+        !std::isfinite(c.aim.y)) {
+        return "corrupt controller record (not a finite number)";
+    }
+    c.trigger = flags & kTrigger;
+    c.bigShot = flags & kBigShot;
+    return {};
+}
+
+} // namespace
+
+bool ReplayReader::fail(const std::string& name, const std::string& reason) {
+    error_ = "replay \"" + name + "\": " + reason;
+    body_.clear();
+    body_.shrink_to_fit();
+    return false;
+}
+
+bool ReplayReader::open(const std::string& path, std::optional<std::uint64_t> rulesDigest) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return fail(path, std::strerror(errno));
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    bool tooLarge = false;
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        if (bytes.size() + got > kLargestFile) {
+            tooLarge = true;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    const bool readError = std::ferror(file);
+    std::fclose(file);
+    if (tooLarge) {
+        return fail(path,
+                    "too large for a replay (over " + std::to_string(kLargestFile >> 20) + " MB)");
+    }
+    if (readError) {
+        return fail(path, "read error");
+    }
+    return openBytes(std::move(bytes), path, rulesDigest);
+}
+
+bool ReplayReader::openBytes(std::vector<std::uint8_t> bytes, const std::string& name,
+                             std::optional<std::uint64_t> rulesDigest) {
+    *this = ReplayReader{};
+    if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+        return fail(name,
+                    bytes.size() < sizeof kMagic ? "truncated (no header)" : "not a replay file");
+    }
+    if (bytes.size() < kHeaderSize) {
+        return fail(name, "truncated (header of " + std::to_string(bytes.size()) + " bytes)");
+    }
+    const std::uint8_t* h = bytes.data();
+    const std::uint32_t version = getU32(h + 4);
+    if (version != kVersion) {
+        return fail(name, "version " + std::to_string(version) + ", this game reads version " +
+                              std::to_string(kVersion));
+    }
+    if (getU32(h + 44) != crc32(0L, h, 44)) {
+        return fail(name, "corrupt (header checksum)");
+    }
+    seed_ = getU32(h + 8);
+    rules_ = getU64(h + 12);
+    frames_ = getU32(h + 20);
+    steps_ = getU64(h + 24);
+    const std::uint32_t bodySize = getU32(h + 32);
+    const std::uint32_t packedSize = getU32(h + 36);
+    const std::uint32_t bodyCrc = getU32(h + 40);
+    if (rulesDigest && *rulesDigest != rules_) {
+        return fail(name, "recorded with other rules (config.ini, particle.ini or the game "
+                          "settings differ)");
+    }
+    const std::size_t packedHere = bytes.size() - kHeaderSize;
+    if (packedHere < packedSize) {
+        return fail(name, "truncated (" + std::to_string(packedHere) + " of " +
+                              std::to_string(packedSize) + " packed bytes)");
+    }
+    if (packedHere > packedSize) {
+        return fail(name, "corrupt (" + std::to_string(packedHere - packedSize) +
+                              " bytes after the end)");
+    }
+    // Every frame takes at least two bytes; the unpacked size is bounded by
+    // zlib's best ratio and by kLargestBody.
+    if (bodySize > kLargestBody || bodySize > packedHere * kMostPackingRatio + 64 ||
+        frames_ > bodySize / 2) {
+        return fail(name, "corrupt (impossible sizes)");
+    }
+    body_.resize(bodySize);
+    uLongf unpacked = bodySize;
+    const int status =
+        uncompress(body_.data(), &unpacked, h + kHeaderSize, static_cast<uLong>(packedSize));
+    if (status != Z_OK || unpacked != bodySize) {
+        return fail(name,
+                    status == Z_MEM_ERROR ? "out of memory" : "corrupt (frames do not unpack)");
+    }
+    if (crc32(0L, body_.data(), static_cast<uInt>(body_.size())) != bodyCrc) {
+        return fail(name, "corrupt (frame checksum)");
+    }
+    return decodeAll(name);
+}
+
+bool ReplayReader::decodeAll(const std::string& name) {
+    Cursor cursor;
+    ReplayFrame frame;
+    for (std::uint32_t i = 0; i < frames_; ++i) {
+        const std::string reason = decode(cursor, frame);
+        if (!reason.empty()) {
+            return fail(name, "corrupt (frame " + std::to_string(i + 1) + ": " + reason + ")");
+        }
+    }
+    if (cursor.at != body_.size()) {
+        return fail(name, "corrupt (bytes after the last frame)");
+    }
+    if (cursor.steps != steps_) {
+        return fail(name, "corrupt (the frames hold " + std::to_string(cursor.steps) +
+                              " steps, the header says " + std::to_string(steps_) + ")");
+    }
+    return true;
+}
+
+std::string ReplayReader::decode(Cursor& cursor, ReplayFrame& frame) const {
+    Bytes in(body_, cursor.at);
+    FrameInput& f = frame.input;
+    f = cursor.last;
+    std::uint8_t flags = 0;
+    if (!in.byte(flags) || !in.count(f.steps)) {
+        return "truncated frame";
+    }
+    if (flags & ~kFrameFlagsUsed) {
+        return "unknown flags";
+    }
+    if ((flags & kStepSecondsFollow) && !in.real(f.stepSeconds)) {
+        return "truncated frame";
+    }
+    if (!(f.stepSeconds >= 0.0f && f.stepSeconds <= 1.0f)) {
+        return "step length out of range";
+    }
+    for (int p = 0; p < FrameInput::kPlayers; ++p) {
+        if (flags & (p == 0 ? kPlayer1Follows : kPlayer2Follows)) {
+            const std::string reason = controller(in, f.players[p]);
+            if (!reason.empty()) {
+                return reason;
+            }
+        }
+    }
+    f.slowMotion = flags & kSlowMotion;
+    f.togglePlayer2 = flags & kTogglePlayer2;
+    f.toggleMenu = flags & kToggleMenu;
+
+    // The digests due are bounded by the bytes left before any is stored.
+    const std::uint64_t due = digestsDue(cursor.steps, f.steps);
+    if (due > (body_.size() - cursor.at) / 8) {
+        return "truncated frame (digests missing)";
+    }
+    frame.digests.resize(static_cast<std::size_t>(due));
+    for (std::uint64_t& digest : frame.digests) {
+        in.u64(digest);
+    }
+    cursor.steps += f.steps;
+    cursor.last = f;
+    return {};
+}
+
+bool ReplayReader::next(ReplayFrame& frame) {
+    if (cursor_.at >= body_.size()) {
+        return false;
+    }
+    // Every frame was decoded once at opening, so this cannot fail.
+    return decode(cursor_, frame).empty();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// ReplayReader: opens a replay file, checks all of it, then hands out its
+// frames one at a time.
+//
+// Opening reads the header, unpacks the frames and decodes every one of them
+// before the first is handed out, so a truncated, damaged, foreign or
+// other-version file, or one recorded with other rules, is refused at once
+// with one line naming the file and the reason: `replay "<file>": <reason>`.
+// Every count in the file is checked against the bytes that are really there,
+// and nothing is allocated beyond the file and its unpacked frames (bounded
+// by the file's size and by kLargestBody), so no input crashes, hangs or
+// exhausts memory.
+
+#include "replay/FrameInput.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ReplayFrame {
+    FrameInput input;
+    // The world digests recorded after steps 60, 120... that this frame ran.
+    std::vector<std::uint64_t> digests;
+};
+
+class ReplayReader {
+public:
+    // False when the file cannot be used; error() then holds the line. With
+    // `rulesDigest`, a file recorded under other rules is refused too.
+    bool open(const std::string& path, std::optional<std::uint64_t> rulesDigest);
+    // The same for bytes already in memory; `name` stands for the file in
+    // the error line.
+    bool openBytes(std::vector<std::uint8_t> bytes, const std::string& name,
+                   std::optional<std::uint64_t> rulesDigest);
+
+    // The next frame, in recording order; false after the last.
+    bool next(ReplayFrame& frame);
+
+    std::uint32_t seed() const { return seed_; }
+    std::uint64_t rulesDigest() const { return rules_; }
+    std::uint32_t frames() const { return frames_; }
+    std::uint64_t steps() const { return steps_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool fail(const std::string& name, const std::string& reason);
+    bool decodeAll(const std::string& name);
+
+    struct Cursor {
+        std::size_t at = 0;
+        std::uint64_t steps = 0;
+        FrameInput last;
+    };
+    // Decodes one frame at the cursor; an empty reason means success.
+    std::string decode(Cursor& cursor, ReplayFrame& frame) const;
+
+    std::uint32_t seed_ = 0;
+    std::uint64_t rules_ = 0;
+    std::uint32_t frames_ = 0;
+    std::uint64_t steps_ = 0;
+    std::vector<std::uint8_t> body_;
+    Cursor cursor_;
+    std::string error_;
+};

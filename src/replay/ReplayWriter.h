@@ -1,0 +1,42 @@
+#pragma once
+// ReplayWriter: builds a replay file in memory, frame by frame, and writes
+// it whole (to a temporary name, then renamed) when the game ends.
+//
+// Each frame stores only what changed since the frame before, so a frame in
+// which nobody touches anything costs two bytes before packing. The world
+// digests due in a frame (one after every 60th step) are handed in with it.
+
+#include "replay/FrameInput.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class ReplayWriter {
+public:
+    ReplayWriter(std::uint32_t seed, std::uint64_t rulesDigest);
+
+    // How many digests `add` expects with a frame of `steps` steps: the
+    // digests after steps 60, 120... that the frame runs, in order.
+    std::uint64_t digestsDueIn(std::uint32_t steps) const;
+    // Appends a frame; false (and nothing appended) when the number of
+    // digests is not the number due.
+    bool add(const FrameInput& frame, std::span<const std::uint64_t> digests);
+
+    std::uint64_t steps() const { return steps_; }
+    std::uint32_t frames() const { return frames_; }
+
+    // The whole file: header, then the packed frames.
+    std::vector<std::uint8_t> bytes() const;
+    // False when the file cannot be written; `error` then says why.
+    bool save(const std::string& path, std::string* error = nullptr) const;
+
+private:
+    std::uint32_t seed_;
+    std::uint64_t rules_;
+    std::uint32_t frames_ = 0;
+    std::uint64_t steps_ = 0;
+    FrameInput last_; // what the reader will hold before the next frame
+    std::vector<std::uint8_t> body_;
+};

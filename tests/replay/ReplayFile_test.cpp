@@ -1,0 +1,306 @@
+// Replay files: what the writer saves the reader gives back bit for bit;
+// damaged, foreign, other-version and other-rules files are refused with one
+// line naming the file and the reason; and a plausible game is small.
+
+#include "replay/ReplayFormat.h"
+#include "replay/ReplayReader.h"
+#include "replay/ReplayWriter.h"
+#include "support/TempDir.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <zlib.h>
+
+namespace {
+
+constexpr std::uint32_t kSeed = 20240601;
+constexpr std::uint64_t kRules = 0x0123456789abcdefull;
+constexpr float kStep = 1.0f / 60.0f;
+
+// A stand-in for the world digest after a given step.
+std::uint64_t digestAfter(std::uint64_t step) {
+    return step * 0x9e3779b97f4a7c15ull ^ 0x5555;
+}
+
+// Adds a frame with the digests due, counting steps as the game would.
+void addFrame(ReplayWriter& writer, const FrameInput& frame) {
+    std::vector<std::uint64_t> digests;
+    const std::uint64_t first = writer.steps() / replay::kDigestEvery + 1;
+    for (std::uint64_t i = 0; i < writer.digestsDueIn(frame.steps); ++i) {
+        digests.push_back(digestAfter((first + i) * replay::kDigestEvery));
+    }
+    ASSERT_TRUE(writer.add(frame, digests));
+}
+
+// Frames of a restless game: every field changes now and then, with stalls
+// of many steps, paused frames of none, signed zeros and the joystick's
+// quantised values.
+std::vector<FrameInput> restlessFrames(int count) {
+    std::mt19937 random(99);
+    auto chance = [&](int percent) { return static_cast<int>(random() % 100) < percent; };
+    auto value = [&] {
+        return static_cast<float>(static_cast<int>(random() % 65535) - 32767) / 32767.0f;
+    };
+    std::vector<FrameInput> frames;
+    FrameInput f;
+    f.stepSeconds = kStep;
+    for (int i = 0; i < count; ++i) {
+        f.steps = chance(5) ? 0 : chance(2) ? 200 + random() % 300 : 1 + random() % 3;
+        if (chance(3)) {
+            f.stepSeconds = kStep * (0.2f + 0.8f * static_cast<float>(random() % 100) / 100.0f);
+        }
+        for (ControllerInput& c : f.players) {
+            if (chance(30)) {
+                c.direction = Vector2(value(), chance(10) ? -0.0f : value());
+            }
+            if (chance(60)) {
+                c.aim = Vector2(value() * 10.0f, value() * 8.0f);
+            }
+            c.trigger = chance(20) ? !c.trigger : c.trigger;
+            c.bigShot = chance(10) ? !c.bigShot : c.bigShot;
+        }
+        f.slowMotion = chance(10) ? !f.slowMotion : f.slowMotion;
+        f.togglePlayer2 = chance(2);
+        f.toggleMenu = chance(2);
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+bool sameBits(const FrameInput& a, const FrameInput& b) {
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    bool same = a.steps == b.steps && bits(a.stepSeconds) == bits(b.stepSeconds) &&
+                a.slowMotion == b.slowMotion && a.togglePlayer2 == b.togglePlayer2 &&
+                a.toggleMenu == b.toggleMenu;
+    for (int p = 0; p < FrameInput::kPlayers; ++p) {
+        const ControllerInput& x = a.players[p];
+        const ControllerInput& y = b.players[p];
+        same = same && bits(x.direction.x) == bits(y.direction.x) &&
+               bits(x.direction.y) == bits(y.direction.y) && bits(x.aim.x) == bits(y.aim.x) &&
+               bits(x.aim.y) == bits(y.aim.y) && x.trigger == y.trigger && x.bigShot == y.bigShot;
+    }
+    return same;
+}
+
+TEST(ReplayFile, WhatIsSavedReadsBackBitForBit) {
+    TempDir dir;
+    const std::vector<FrameInput> frames = restlessFrames(5000);
+    ReplayWriter writer(kSeed, kRules);
+    for (const FrameInput& f : frames) {
+        addFrame(writer, f);
+    }
+    ASSERT_TRUE(writer.save(dir / "game.cvr"));
+
+    ReplayReader reader;
+    ASSERT_TRUE(reader.open(dir / "game.cvr", kRules)) << reader.error();
+    EXPECT_EQ(reader.seed(), kSeed);
+    EXPECT_EQ(reader.rulesDigest(), kRules);
+    EXPECT_EQ(reader.frames(), frames.size());
+    EXPECT_EQ(reader.steps(), writer.steps());
+    ReplayFrame frame;
+    std::uint64_t steps = 0;
+    std::uint64_t digests = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_TRUE(reader.next(frame)) << "frame " << i;
+        ASSERT_TRUE(sameBits(frame.input, frames[i])) << "frame " << i;
+        for (std::uint64_t digest : frame.digests) {
+            ++digests;
+            ASSERT_EQ(digest, digestAfter(digests * replay::kDigestEvery));
+            ASSERT_LE(digests * replay::kDigestEvery, steps + frame.input.steps);
+        }
+        steps += frame.input.steps;
+    }
+    EXPECT_EQ(digests, steps / replay::kDigestEvery);
+    EXPECT_FALSE(reader.next(frame));
+
+    // A game without frames is a file too.
+    ASSERT_TRUE(ReplayWriter(1, 2).save(dir / "empty.cvr"));
+    EXPECT_TRUE(reader.open(dir / "empty.cvr", std::nullopt)) << reader.error();
+    EXPECT_EQ(reader.frames(), 0u);
+    EXPECT_FALSE(reader.next(frame));
+}
+
+TEST(ReplayFile, TheWriterWantsExactlyTheDigestsDue) {
+    ReplayWriter writer(kSeed, kRules);
+    FrameInput frame;
+    frame.steps = 59;
+    EXPECT_FALSE(writer.add(frame, std::vector<std::uint64_t>{1}));
+    EXPECT_TRUE(writer.add(frame, {}));
+    frame.steps = 121; // steps 60, 120 and 180 run
+    EXPECT_EQ(writer.digestsDueIn(frame.steps), 3u);
+    EXPECT_FALSE(writer.add(frame, std::vector<std::uint64_t>{1, 2}));
+    EXPECT_TRUE(writer.add(frame, std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_EQ(writer.frames(), 2u);
+    EXPECT_EQ(writer.steps(), 180u);
+}
+
+// A file around hand-made frame bytes, with correct sizes and checksums, so
+// that the reader's checks of the frames themselves are reached.
+std::vector<std::uint8_t> fileAround(const std::vector<std::uint8_t>& body, std::uint32_t frames,
+                                     std::uint64_t steps) {
+    uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    compress2(packed.data(), &packedSize, body.data(), static_cast<uLong>(body.size()), 9);
+    packed.resize(packedSize);
+    std::vector<std::uint8_t> out{'C', 'V', 'R', 'P'};
+    replay::putU32(out, replay::kVersion);
+    replay::putU32(out, kSeed);
+    replay::putU64(out, kRules);
+    replay::putU32(out, frames);
+    replay::putU64(out, steps);
+    replay::putU32(out, static_cast<std::uint32_t>(body.size()));
+    replay::putU32(out, static_cast<std::uint32_t>(packed.size()));
+    replay::putU32(out, static_cast<std::uint32_t>(crc32(0L, body.data(), body.size())));
+    replay::putU32(out, static_cast<std::uint32_t>(crc32(0L, out.data(), out.size())));
+    out.insert(out.end(), packed.begin(), packed.end());
+    return out;
+}
+
+void resealHeader(std::vector<std::uint8_t>& file) {
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, file.data(), 44));
+    for (int i = 0; i < 4; ++i) {
+        file[44 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    }
+}
+
+struct BadFile {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* reason; // what the line says after the file's name
+};
+
+TEST(ReplayFile, BadFilesAreRefusedWithOneLineNamingFileAndReason) {
+    ReplayWriter writer(kSeed, kRules);
+    for (const FrameInput& f : restlessFrames(300)) {
+        addFrame(writer, f);
+    }
+    const std::vector<std::uint8_t> good = writer.bytes();
+    auto changed = [&](auto change) {
+        std::vector<std::uint8_t> bytes = good;
+        change(bytes);
+        return bytes;
+    };
+    const std::uint32_t kNaN =
+        std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN());
+
+    const BadFile cases[] = {
+        {"empty", {}, "truncated (no header)"},
+        {"a zip archive", {'P', 'K', 3, 4, 20, 0, 0, 0}, "not a replay file"},
+        {"header cut short", changed([](auto& b) { b.resize(20); }),
+         "truncated (header of 20 bytes)"},
+        {"another version", changed([](auto& b) { b[4] = 2; }),
+         "version 2, this game reads version 1"},
+        {"a changed seed", changed([](auto& b) { b[8] ^= 1; }), "corrupt (header checksum)"},
+        {"frames cut short", changed([](auto& b) { b.resize(b.size() - 10); }), "truncated ("},
+        {"bytes appended", changed([](auto& b) { b.push_back(0); }),
+         "corrupt (1 bytes after the end)"},
+        {"a damaged packed byte", changed([](auto& b) { b[b.size() / 2] ^= 0x10; }), "corrupt ("},
+        {"an impossible unpacked size", changed([](auto& b) {
+             b[35] = 0x7f;
+             resealHeader(b);
+         }),
+         "corrupt (impossible sizes)"},
+        {"an unknown frame flag", fileAround({0x40, 1}, 1, 1), "corrupt (frame 1: unknown flags)"},
+        {"a frame cut off", fileAround({0x01, 1, 0, 0}, 1, 1),
+         "corrupt (frame 1: truncated frame)"},
+        {"a NaN step length",
+         fileAround({0x01, 1, static_cast<std::uint8_t>(kNaN), static_cast<std::uint8_t>(kNaN >> 8),
+                     static_cast<std::uint8_t>(kNaN >> 16), static_cast<std::uint8_t>(kNaN >> 24)},
+                    1, 1),
+         "corrupt (frame 1: step length out of range)"},
+        {"an unknown controller flag", fileAround({0x02, 1, 0x10}, 1, 1),
+         "corrupt (frame 1: corrupt controller record)"},
+        {"a digest missing", fileAround({0x00, 60}, 1, 60),
+         "corrupt (frame 1: truncated frame (digests missing))"},
+        {"fewer frames than counted",
+         fileAround({0x00, 0x81, 0x80, 0x00, 0x00, 0x81, 0x00}, 3, 3), // counts of 3 and 2 bytes
+         "corrupt (frame 3: truncated frame)"},
+        {"more frames than counted", fileAround({0x00, 1, 0x00, 1}, 1, 1),
+         "corrupt (bytes after the last frame)"},
+        {"a wrong step count", fileAround({0x00, 1, 0x00, 1}, 2, 5),
+         "corrupt (the frames hold 2 steps, the header says 5)"},
+        {"a count of six bytes", fileAround({0x00, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01}, 1, 1),
+         "corrupt (frame 1: truncated frame)"},
+    };
+    TempDir dir;
+    ReplayReader reader;
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "bad.cvr";
+        writeFile(path, c.bytes);
+        EXPECT_FALSE(reader.open(path, kRules));
+        EXPECT_EQ(reader.error().rfind("replay \"" + path + "\": " + c.reason, 0), 0u)
+            << reader.error();
+        EXPECT_EQ(reader.error().find('\n'), std::string::npos);
+        ReplayFrame frame;
+        EXPECT_FALSE(reader.next(frame));
+    }
+
+    writeFile(dir / "good.cvr", good);
+    EXPECT_FALSE(reader.open(dir / "good.cvr", kRules + 1));
+    EXPECT_EQ(reader.error(), "replay \"" + (dir / "good.cvr") +
+                                  "\": recorded with other rules (config.ini, particle.ini or the "
+                                  "game settings differ)");
+    EXPECT_FALSE(reader.open(dir / "missing.cvr", kRules));
+    EXPECT_EQ(reader.error(),
+              "replay \"" + (dir / "missing.cvr") + "\": No such file or directory");
+    EXPECT_TRUE(reader.open(dir / "good.cvr", kRules)) << reader.error();
+}
+
+// Three minutes of a plausible two-player game at 60 frames a second: the
+// mouse moves in most frames, the movement keys change a few times a second,
+// the fire buttons now and then, slow motion eases in and out, the second
+// player's sticks wander for half the game.
+TEST(ReplayFile, AThreeMinuteGameTakesWellUnderAMegabyte) {
+    constexpr int kFramesPerSecond = 60;
+    constexpr int kSeconds = 180;
+    std::mt19937 random(5);
+    auto chance = [&](int perMille) { return static_cast<int>(random() % 1000) < perMille; };
+    auto stick = [&] {
+        return static_cast<float>(static_cast<int>(random() % 65535) - 32767) / 32767.0f;
+    };
+    ReplayWriter writer(kSeed, kRules);
+    FrameInput f;
+    f.steps = 1;
+    f.stepSeconds = kStep;
+    Vector2 mouse(4.5f, 4.0f);
+    float scale = 1.0f;
+    for (int i = 0; i < kFramesPerSecond * kSeconds; ++i) {
+        ControllerInput& keyboard = f.players[0];
+        if (chance(800)) {
+            mouse += Vector2(static_cast<float>(random() % 21) - 10.0f,
+                             static_cast<float>(random() % 21) - 10.0f) *
+                     (8.0f / 600.0f);
+            keyboard.aim = mouse;
+        }
+        if (chance(50)) {
+            keyboard.direction = Vector2(static_cast<float>(random() % 3) - 1.0f,
+                                         static_cast<float>(random() % 3) - 1.0f);
+        }
+        keyboard.trigger = chance(20) ? !keyboard.trigger : keyboard.trigger;
+        keyboard.bigShot = chance(5) ? !keyboard.bigShot : keyboard.bigShot;
+        f.slowMotion = chance(5) ? !f.slowMotion : f.slowMotion;
+        scale = f.slowMotion ? std::max(scale * 0.9f, 0.2f) : std::min(scale * 1.2f, 1.0f);
+        f.stepSeconds = kStep * scale;
+        f.togglePlayer2 = i == kFramesPerSecond * 30 || i == kFramesPerSecond * 120;
+        const bool player2 = i >= kFramesPerSecond * 30 && i < kFramesPerSecond * 120;
+        if (player2 && chance(500)) {
+            f.players[1].direction = Vector2(stick(), stick());
+        }
+        if (player2 && chance(300)) {
+            f.players[1].aim = Vector2(stick(), stick());
+        }
+        addFrame(writer, f);
+    }
+    const std::vector<std::uint8_t> file = writer.bytes();
+    const std::size_t size = file.size();
+    const std::size_t unpacked = replay::kHeaderSize + replay::getU32(file.data() + 32);
+    std::printf("a %d-minute game: %zu bytes, %zu bytes per minute (%zu unpacked)\n", kSeconds / 60,
+                size, size * 60 / kSeconds, unpacked * 60 / kSeconds);
+    EXPECT_LT(size, 256u * 1024u);
+}
+
+} // namespace
