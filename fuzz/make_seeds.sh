@@ -114,7 +114,7 @@ tone.au
 LIST
 # Replays: written here from docs/replay-format.md alone, not by the game's
 # writer, so the seeds also check the document: an empty game, a short one
-# with every kind of field, and one long enough for digests.
+# with every kind of field, one long enough for digests, and bare frames.
 replays=$corpus/ReplayReader_fuzz
 mkdir -p "$replays"
 python3 - "$replays" <<'PY'
@@ -143,6 +143,11 @@ replay("empty", [])
 replay("short", [(0x01 | 0x02, 1, step + mouse), (0x08 | 0x10 | 0x04, 2, stick),
                  (0x20, 0, b""), (0x00, 1, b"")])
 replay("digests", [(0x01, 1, step)] + [(0x00, 1, b"")] * 130 + [(0x02, 70, mouse)])
+# Bare frames for the target to seal ('F', frame count, step count, frames).
+frames = (bytes([0x03, 1]) + step + mouse + bytes([0x1C, 2]) + stick + bytes([0x20, 0, 0x00, 60])
+          + struct.pack("<Q", 99))
+with open(f"{sys.argv[1]}/frames-sealed.bin", "wb") as out:
+    out.write(b"F" + struct.pack("<IQ", 4, 63) + frames)
 PY
 
 ls -R "$corpus" | sed -n 1,80p
