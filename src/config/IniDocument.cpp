@@ -1,16 +1,57 @@
 #include "config/IniDocument.h"
 
+#include "kit/Console.h"
+
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 
-#include "kit/Console.h"
-
 namespace {
 
 constexpr const char* kBlanks = " \t"; // the only characters trimming removes
+
+// The leading part of text that is decimal floating-point text: blanks, an
+// optional sign, digits with at most one point (at least one digit), and an
+// exponent only when it has digits. strtod alone would also take hexadecimal,
+// "inf" and "nan", none of which a setting may hold.
+std::string decimalPrefix(const std::string& text) {
+    auto digit = [&](std::size_t at) {
+        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
+    };
+    auto sign = [&](std::size_t at) {
+        return at < text.size() && (text[at] == '+' || text[at] == '-');
+    };
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
+        ++at;
+    }
+    const std::size_t begin = at;
+    at += sign(at) ? 1 : 0;
+    std::size_t digits = 0;
+    for (; digit(at); ++at) {
+        ++digits;
+    }
+    if (at < text.size() && text[at] == '.') {
+        for (++at; digit(at); ++at) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return std::string();
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::size_t exponent = at + 1;
+        exponent += sign(exponent) ? 1 : 0;
+        if (digit(exponent)) {
+            for (at = exponent; digit(at); ++at) {
+            }
+        }
+    }
+    return text.substr(begin, at - begin);
+}
 
 std::string trimmed(const std::string& text, std::size_t begin, std::size_t end) {
     const std::size_t first = text.find_first_not_of(kBlanks, begin);
@@ -93,8 +134,7 @@ void IniDocument::parseKeyLine(const std::string& line) {
     (*current_)[trimmed(line, 0, equals)] = trimmed(line, equals + 1, line.size());
 }
 
-const std::string* IniDocument::find(const std::string& sectionName,
-                                     const std::string& key) const {
+const std::string* IniDocument::find(const std::string& sectionName, const std::string& key) const {
     auto section = sections_.find(sectionName);
     if (section == sections_.end()) {
         return nullptr;
@@ -145,10 +185,15 @@ float IniDocument::getFloat(const std::string& section, const std::string& key) 
     if (!value) {
         return 0.0f;
     }
-    const double number = std::strtod(value->c_str(), nullptr);
-    // Narrowing a double beyond the float range is undefined; it reads as infinity.
-    if (std::isfinite(number) && std::fabs(number) > FLT_MAX) {
-        return number > 0 ? HUGE_VALF : -HUGE_VALF;
+    const std::string text = decimalPrefix(*value);
+    if (text.empty()) {
+        return 0.0f;
+    }
+    const double number = std::strtod(text.c_str(), nullptr);
+    // A value beyond the float range reads as the nearest finite float: an
+    // infinity in a setting would turn the sums it enters into NaN.
+    if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) {
+        return number > 0 ? FLT_MAX : -FLT_MAX;
     }
     return static_cast<float>(number);
 }

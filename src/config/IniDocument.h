@@ -20,8 +20,9 @@ public:
     explicit IniDocument(const std::string& fileName);
 
     std::string getString(const std::string& section, const std::string& key) const;
-    int getInt(const std::string& section, const std::string& key) const;     // as atoi
-    float getFloat(const std::string& section, const std::string& key) const; // as atof
+    int getInt(const std::string& section, const std::string& key) const; // as atoi
+    float getFloat(const std::string& section,
+                   const std::string& key) const; // decimal text only, always finite
 
 private:
     using Section = std::unordered_map<std::string, std::string>;

@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
+#include "config/IniDocument.h"
+#include "kit/Random.h"
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "config/IniDocument.h"
-#include "kit/Random.h"
 
 namespace {
 
@@ -74,13 +73,13 @@ TEST(IniDocument, InheritanceChains) {
     const IniDocument document("inherit.ini");
     expectLookups(document, {
                                 {"leaf", "name", "leaf"},
-                                {"leaf", "size", "2"},      // nearest section on the chain
-                                {"leaf", "colour", "red"},  // three sections up
+                                {"leaf", "size", "2"},        // nearest section on the chain
+                                {"leaf", "colour", "red"},    // three sections up
                                 {"leaf", "parent", "middle"}, // own parent, not inherited
                                 {"leaf", "missing", ""},
                                 {"lost", "colour", ""}, // parent names no section
                                 {"lost", "parent", "orphan"},
-                                {"plain", "colour", "red"}, // parent as a key line
+                                {"plain", "colour", "red"},       // parent as a key line
                                 {"overridden", "parent", "root"}, // the key line read last wins
                                 {"overridden", "colour", "red"},
                                 {"emptyParent", "fromEmpty", "yes"}, // "" names the section []
@@ -119,20 +118,23 @@ TEST(IniDocument, TypedLookupsConvertLikeAtoiAndAtof) {
         const char* key;
         int expected;
     };
-    for (const IntCase& c : {IntCase{"plain", 42}, IntCase{"trailing", 12}, IntCase{"alpha", 0},
-                             IntCase{"hex", 0}, IntCase{"negative", -7}, IntCase{"plus", 5},
-                             IntCase{"point", 0}, IntCase{"big", INT_MAX},
-                             IntCase{"small", INT_MIN}, IntCase{"missing", 0}}) {
+    for (const IntCase& c :
+         {IntCase{"plain", 42}, IntCase{"trailing", 12}, IntCase{"alpha", 0}, IntCase{"hex", 0},
+          IntCase{"negative", -7}, IntCase{"plus", 5}, IntCase{"point", 0}, IntCase{"big", INT_MAX},
+          IntCase{"small", INT_MIN}, IntCase{"missing", 0}}) {
         EXPECT_EQ(document.getInt("n", c.key), c.expected) << c.key;
     }
     struct FloatCase {
         const char* key;
         float expected;
     };
-    for (const FloatCase& c : {FloatCase{"point", 0.7f}, FloatCase{"pointx", 0.9f},
-                               FloatCase{"exponent", 1000.0f}, FloatCase{"plain", 42.0f},
-                               FloatCase{"alpha", 0.0f}, FloatCase{"huge", INFINITY},
-                               FloatCase{"missing", 0.0f}}) {
+    for (const FloatCase& c :
+         {FloatCase{"point", 0.7f}, FloatCase{"pointx", 0.9f}, FloatCase{"exponent", 1000.0f},
+          FloatCase{"plain", 42.0f}, FloatCase{"alpha", 0.0f}, FloatCase{"huge", FLT_MAX},
+          FloatCase{"hexfloat", 0.0f}, FloatCase{"inf", 0.0f}, FloatCase{"nan", 0.0f},
+          FloatCase{"overflow", FLT_MAX}, FloatCase{"underflow", -FLT_MAX},
+          FloatCase{"leadingpoint", -5.0f}, FloatCase{"bareexponent", 2.0f},
+          FloatCase{"lonepoint", 0.0f}, FloatCase{"missing", 0.0f}}) {
         EXPECT_EQ(document.getFloat("n", c.key), c.expected) << c.key;
     }
     EXPECT_EQ(document.getInt("nowhere", "plain"), 0);
@@ -152,7 +154,8 @@ TEST(IniDocument, UnreadableFilesGiveOneLineAndAnEmptyDocument) {
 TEST(IniDocument, LineEndings) {
     const IniDocument document(
         writeFile("line_endings.ini", "[s]\r\ncrlf = yes\r\nlf = yes\n\r\nlast = no newline"));
-    expectLookups(document, {{"s", "crlf", "yes"}, {"s", "lf", "yes"}, {"s", "last", "no newline"}});
+    expectLookups(document,
+                  {{"s", "crlf", "yes"}, {"s", "lf", "yes"}, {"s", "last", "no newline"}});
 }
 
 TEST(IniDocument, NulBytesAreOrdinaryCharacters) {
@@ -167,9 +170,10 @@ TEST(IniDocument, NulBytesAreOrdinaryCharacters) {
 TEST(IniDocument, MegabyteLines) {
     const std::string big(1 << 20, 'x');
     const std::string brackets(1 << 20, '[');
-    const IniDocument document(writeFile(
-        "long_lines.ini", "[big]\nlong = " + big + "\n" + brackets + "\n" + std::string(1 << 20, ';') +
-                              "\n" + std::string(1 << 20, '=') + "\nafter = 1\n"));
+    const IniDocument document(
+        writeFile("long_lines.ini", "[big]\nlong = " + big + "\n" + brackets + "\n" +
+                                        std::string(1 << 20, ';') + "\n" +
+                                        std::string(1 << 20, '=') + "\nafter = 1\n"));
     EXPECT_EQ(document.getString("big", "long"), big);
     EXPECT_EQ(document.getString("big", ""), std::string((1 << 20) - 1, '='));
     EXPECT_EQ(document.getInt("big", "after"), 1);
