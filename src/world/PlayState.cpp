@@ -43,10 +43,9 @@ constexpr float kFrameRateWeight = 0.08f;
 
 // The overlay pictures have one depth each, so the order in which they are
 // drawn never rests on how the list sorts equal depths: the game's frame,
-// then the frame-rate text (the menu hides its outline, which does not fade
-// with it), then the menu, the win picture over all.
+// then the menu, the win picture over both. The frame-rate text keeps the
+// depth of every label, above all three.
 constexpr float kOverlayPictureDepth = 0.1f;
-constexpr float kHudLabelDepth = 0.15f;
 constexpr float kMenuPictureDepth = 0.2f;
 constexpr float kWinPictureDepth = 0.3f;
 
@@ -111,7 +110,6 @@ void PlayState::enter() {
     hudFont = fontManager.get(kFontFile);
     hudLabel.setFont(hudFont, kHudGlyphSize);
     hudLabel.setPose(kHudX, kHudY, 2.0f); // labels do not turn: the angle is unused
-    hudLabel.setDepth(kHudLabelDepth);
 
     resetShake();
     setupCamera();

@@ -18,6 +18,7 @@
 #include "world/PlayState.h"
 
 #include <SDL/SDL.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -296,16 +297,26 @@ TEST_F(PlayStateTest, RenderingDrawsTheWorldUnderTheOverlay) {
     for (int i = 0; i < 40; ++i) {
         frame(1.0 / 60.0);
     }
-    // The whole overlay list of the last frame: the label, the three pictures.
     display.beginFrame();
     playState.renderScene(display.worldList(), display.overlayList());
-    const std::size_t overlayCount =
-        display.overlayList().opaque().size() + display.overlayList().translucent().size();
-    EXPECT_GE(overlayCount, 4u);
     // Floor, black hole, the ship's three sprites, and the enemy's two.
     const std::size_t worldCount =
         display.worldList().opaque().size() + display.worldList().translucent().size();
     EXPECT_GE(worldCount, 7u);
+    // The overlay in the order it is drawn: opaque, then translucent, each
+    // in the order the sort leaves. The game's frame under the menu, and the
+    // frame-rate text over both and over the win picture (still empty here).
+    DisplayList& overlay = display.overlayList();
+    overlay.sort();
+    std::vector<const Drawable*> drawn(overlay.opaque().begin(), overlay.opaque().end());
+    drawn.insert(drawn.end(), overlay.translucent().begin(), overlay.translucent().end());
+    auto place = [&](const Drawable& drawable) {
+        return std::find(drawn.begin(), drawn.end(), &drawable) - drawn.begin();
+    };
+    ASSERT_LT(place(hudLabel), static_cast<std::ptrdiff_t>(drawn.size()));
+    EXPECT_LT(place(guiOverlay), place(menuPicture));
+    EXPECT_LT(place(menuPicture), place(hudLabel));
+    EXPECT_LT(place(winPicture), place(hudLabel));
     display.render();
 }
 
