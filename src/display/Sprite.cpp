@@ -22,6 +22,7 @@ void Sprite::setPose(float x, float y, float angle) {
 }
 
 void Sprite::setTexture(const Ref<OrbTexture>& texture) {
+    textureAsked_ = true;
     if (texture_ != texture) {
         texture_ = texture;
     }
@@ -54,6 +55,9 @@ void Sprite::emitQuad(RenderDevice& device, float dx, float dy, float z) const {
 }
 
 void Sprite::draw(RenderDevice& device) {
+    if (pictureMissing()) {
+        return;
+    }
     bindTexture(device);
     device.setColour(colour_.r, colour_.g, colour_.b, colour_.a);
     device.setObjectToWorld(rotation_, translation_);
@@ -64,7 +68,7 @@ void Sprite::draw(RenderDevice& device) {
 
 // The colour stays as the display list set it for the shadow pass.
 void Sprite::drawShadow(RenderDevice& device) {
-    if (!shadow_) {
+    if (!shadow_ || pictureMissing()) {
         return;
     }
     bindTexture(device);

@@ -8,6 +8,11 @@
 // pose point. The drop shadow is four translucent copies stepped along a
 // fixed world direction, drawn far back at z = -0.8. The owner sets size,
 // origin and shadow before the sprite is first added to a list.
+//
+// A sprite never given a texture draws a plain quad in its colour. One whose
+// texture was asked for and came back empty (a picture that is missing or
+// cannot be read) draws nothing and casts no shadow: a blank rectangle over
+// the scene would hide more than the missing picture ever showed.
 
 #include "display/Drawable.h"
 #include "kit/Colour.h"
@@ -24,6 +29,8 @@ public:
     void setPose(float x, float y, float angle) override;
     void setSize(float width, float height) { size_ = {width, height}; }
     void setColour(float r, float g, float b, float a) { colour_ = {r, g, b, a}; }
+    // Also marks the sprite as textured: from now on an empty texture means
+    // a picture that could not be had, not a plain quad.
     void setTexture(const Ref<OrbTexture>& texture);
     void setShadow(bool shadow) { shadow_ = shadow; }
     void setDepth(float z) override { depth_ = z; }
@@ -42,6 +49,7 @@ public:
 private:
     void bindTexture(RenderDevice& device) const;
     void emitQuad(RenderDevice& device, float dx, float dy, float z) const;
+    bool pictureMissing() const { return textureAsked_ && !texture_; }
 
     Matrix3 rotation_;
     Vector3 translation_;
@@ -51,4 +59,5 @@ private:
     Ref<OrbTexture> texture_;
     bool shadow_ = false;
     Colour colour_;
+    bool textureAsked_ = false;
 };

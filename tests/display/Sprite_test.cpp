@@ -218,6 +218,25 @@ TEST_F(SceneTest, TranslucentDrawablesLieOverAllShadows) {
     EXPECT_TRUE(near(rgbAt(shown, 451, 300), Rgb{104, 104, 104})) << rgbAt(shown, 451, 300);
 }
 
+// A picture that could not be had leaves the scene as it was: no white
+// rectangle and no shadow. A sprite never given a texture is a plain quad.
+TEST_F(SceneTest, ASpriteWhosePictureCameBackEmptyDrawsNothingAndCastsNoShadow) {
+    Sprite backdrop;
+    place(backdrop, -2, -1, 6, 5, kBackdropDepth);
+    Sprite missing;
+    place(missing, 1.5f, 1.5f, 2.5f, 2.5f, 0.5f);
+    missing.setShadow(true);
+    missing.setTexture(Ref<OrbTexture>());
+    const Image shown = frame({&backdrop, &missing});
+    EXPECT_TRUE(near(rgbAt(shown, 400, 300), kWhite)) << rgbAt(shown, 400, 300);
+    EXPECT_TRUE(near(rgbAt(shown, 460, 360), kWhite)) << "shadow " << rgbAt(shown, 460, 360);
+
+    Sprite plain;
+    place(plain, 1.5f, 1.5f, 2.5f, 2.5f, 0.5f);
+    plain.setColour(0, 1, 0, 1);
+    EXPECT_TRUE(near(rgbAt(frame({&backdrop, &plain}), 400, 300), kGreen));
+}
+
 struct AlphaCase {
     const char* label;
     int texelAlpha; // -1: untextured

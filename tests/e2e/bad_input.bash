@@ -5,7 +5,8 @@
 #   check_case <label> <ending> <setup command> [expectation]...
 #
 # <ending> is "plays" (the game starts, the pause key starts play, the mouse
-# fires, and the quit key ends it with exit code 0) or "fatal" (the game ends
+# fires, the arena shows with no blank white rectangle where a picture could
+# not be had, and the quit key ends it with exit code 0) or "fatal" (the game ends
 # by itself with exit code 1). Expectations are "once:<regex>" for a line
 # that must be printed exactly once and "any:<regex>" for lines that may be
 # printed any number of times. Every other line must be one of the lines the
@@ -76,9 +77,22 @@ play_then_quit() {
     send_key Escape
     xdotool mousemove --window "$WINDOW" 10 10 mousedown 1
     sleep 5
+    check_arena_shows
     xdotool mouseup 1
     send_key_until_exit F10 5
     expect_exit 10 0
+}
+
+# The arena's art is coloured: light colourless pixels (the stars) make
+# about 0.2 % of the picture. A picture drawn as an untextured quad (a frame
+# over the whole view, a square in place of a ship) makes 2 % or more.
+check_arena_shows() {
+    capture play
+    local plain width height
+    plain=$(measure count play plain 0 0 1 1)
+    read -r width height <<<"$(measure size play)"
+    ((plain * 1000 < width * height * 6)) ||
+        fail "$plain of ${width}x$height pixels are plain, as of a blank quad over the arena"
 }
 
 expect_fatal_end() {

@@ -33,6 +33,9 @@ KINDS = {
     "yellow": lambda r, g, b: r > 200 and g > 170 and b < 110,
     # anything bright
     "bright": lambda r, g, b: r + g + b > 500,
+    # light and colourless: untextured quads, white or under a tint of
+    # alpha; the art has little of it beyond the stars
+    "plain": lambda r, g, b: min(r, g, b) > 120 and max(r, g, b) - min(r, g, b) < 25,
 }
 
 
