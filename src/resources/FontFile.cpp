@@ -46,15 +46,13 @@ bool parseFontFile(const std::uint8_t* bytes, std::size_t count, FontFile& font,
     uLongf produced = static_cast<uLongf>(capacity);
     const int status =
         uncompress(font.payload.data(), &produced, bytes + 4, static_cast<uLong>(compressed));
-    // Z_BUF_ERROR only says the buffer filled before the stream ended; the
-    // bytes after the texels are unused, so a full buffer may still do.
-    if (status != Z_OK && status != Z_BUF_ERROR) {
-        error = "broken zlib stream";
-        return false;
-    }
+    // What decides is whether every texel came out, not how the stream ends:
+    // a bad checksum or a missing tail after the last texel loses nothing.
+    // zlib reports what it produced whatever the result.
+    const bool streamBroken = status != Z_OK && status != Z_BUF_ERROR;
     font.payload.resize(produced);
     if (font.payload.size() < FontFile::kHeaderSize) {
-        error = "payload shorter than its header";
+        error = streamBroken ? "broken zlib stream" : "payload shorter than its header";
         return false;
     }
 
@@ -73,7 +71,7 @@ bool parseFontFile(const std::uint8_t* bytes, std::size_t count, FontFile& font,
     font.textureHeight = static_cast<std::int32_t>(nextPowerOfTwo(8u * font.cellSize));
     const std::uint64_t texels = static_cast<std::uint64_t>(font.textureWidth) * font.textureHeight;
     if (font.payload.size() - FontFile::kHeaderSize < texels) {
-        error = "payload shorter than its texels";
+        error = streamBroken ? "broken zlib stream" : "payload shorter than its texels";
         return false;
     }
     return true;

@@ -56,6 +56,15 @@ std::vector<Corruption> corruptions() {
     cut.resize(cut.size() / 2);
     cases.push_back({"truncated stream", cut, "broken zlib stream"});
 
+    // The stream's end is not the font: with every texel out, a wrong
+    // checksum or a stream cut after the last texel still loads.
+    std::vector<std::uint8_t> badChecksum = fontFile(payload);
+    badChecksum.back() ^= 0x01;
+    cases.push_back({"wrong checksum", badChecksum, nullptr});
+    std::vector<std::uint8_t> noChecksum = fontFile(payload);
+    noChecksum.resize(noChecksum.size() - 4);
+    cases.push_back({"checksum cut off", noChecksum, nullptr});
+
     cases.push_back(
         {"length field too small", fontFile(payload, 100), "payload shorter than its header"});
     cases.push_back({"three bytes", {1, 2, 3}, "file shorter than its length field"});
