@@ -1,7 +1,6 @@
 #include "kit/Window.h"
 
 #include <SDL/SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -69,6 +68,26 @@ void copyEvent(const SDL_Event& in, RawEvent& out) {
     }
 }
 
+// The OpenGL attributes of the window asked for, with this many samples.
+void setGlAttributes(const WindowSettings& settings, int samples) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, settings.rgbBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, settings.rgbBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, settings.rgbBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, settings.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, settings.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, settings.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, settings.doubleBuffered ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STEREO, settings.stereo ? 1 : 0);
+    if (samples > 1) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    }
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, settings.vsync ? 1 : 0);
+}
+
 } // namespace
 
 Window::Window(const WindowSettings& settings) : settings_(settings) {
@@ -86,22 +105,7 @@ Window::Window(const WindowSettings& settings) : settings_(settings) {
         std::exit(1);
     }
 
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, settings.rgbBits);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, settings.rgbBits);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, settings.rgbBits);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, settings.alphaBits);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, settings.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, settings.stencilBits);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, settings.doubleBuffered ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_STEREO, settings.stereo ? 1 : 0);
-    if (settings.samples > 1) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, settings.samples);
-    } else {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    }
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, settings.vsync ? 1 : 0);
+    setGlAttributes(settings, settings.samples);
 
     Uint32 flags = SDL_OPENGL;
     if (settings.fullscreen) {
@@ -126,10 +130,21 @@ Window::Window(const WindowSettings& settings) : settings_(settings) {
 
     SDL_Surface* screen = SDL_SetVideoMode(width, height, 0, flags);
     if (!screen && settings.samples > 1) {
-        // A display without multisampled visuals still gets a window.
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        screen = SDL_SetVideoMode(width, height, 0, flags);
+        // A display without visuals of that many samples still gets a
+        // window, a plain one; the player is told why its edges are rough.
+        // The video system is started afresh first: after a failed OpenGL
+        // mode it refuses every later one.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            setGlAttributes(settings, 0);
+            screen = SDL_SetVideoMode(width, height, 0, flags);
+        }
+        if (screen) {
+            std::printf("No OpenGL screen with %d samples: the window opened without "
+                        "antialiasing.\n",
+                        settings.samples);
+            std::fflush(stdout);
+        }
     }
     if (!screen) {
         std::printf("Unable to create OpenGL screen: %s\n", SDL_GetError());
@@ -168,13 +183,21 @@ std::string Window::caption() const {
     return title ? std::string(title) : std::string();
 }
 
-void Window::setInputGrab(bool grab) { SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF); }
+void Window::setInputGrab(bool grab) {
+    SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
+}
 
-bool Window::inputGrabbed() const { return SDL_WM_GrabInput(SDL_GRAB_QUERY) == SDL_GRAB_ON; }
+bool Window::inputGrabbed() const {
+    return SDL_WM_GrabInput(SDL_GRAB_QUERY) == SDL_GRAB_ON;
+}
 
-void Window::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void Window::setCursorVisible(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
-bool Window::cursorVisible() const { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+bool Window::cursorVisible() const {
+    return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
 
 bool Window::pollEvent(RawEvent& event) {
     SDL_Event sdlEvent;
@@ -185,4 +208,6 @@ bool Window::pollEvent(RawEvent& event) {
     return true;
 }
 
-void Window::swapBuffers() { SDL_GL_SwapBuffers(); }
+void Window::swapBuffers() {
+    SDL_GL_SwapBuffers();
+}

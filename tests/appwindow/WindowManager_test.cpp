@@ -1,14 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <SDL/SDL.h>
-
-#include <string>
-#include <vector>
-
 #include "WindowManager.h"
 #include "kit/AssertHook.h"
 #include "kit/RenderDevice.h"
 #include "kit/Window.h"
+
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +129,23 @@ TEST_F(WindowManagerTest, CreateOpensTheWindowOnceAndShutDownClosesIt) {
     EXPECT_EQ(RenderDevice::current(), nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     manager.shutDown(); // twice: nothing to do
+}
+
+// No visual of the software renderer holds 64 samples: the window opens
+// without multisampling and says so once.
+TEST_F(WindowManagerTest, SamplesTheDisplayCannotGiveOpenAPlainWindowWithOneLine) {
+    WindowManager manager;
+    testing::internal::CaptureStdout();
+    manager.create(320, 240, 64, 0, 0);
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(manager.isInitialised());
+    EXPECT_EQ(output,
+              "No OpenGL screen with 64 samples: the window opened without antialiasing.\n");
+    int buffers = -1;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+    EXPECT_EQ(buffers, 0);
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 320);
+    manager.shutDown();
 }
 
 TEST_F(WindowManagerTest, TheHookFreesTheMouseWhileItReports) {
