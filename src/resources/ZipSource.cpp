@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <unzip.h>
 
@@ -117,7 +118,8 @@ std::unique_ptr<FileData> ZipSource::read(const std::string& name) {
         return nullptr;
     }
     if (!plausibleSize(info)) {
-        consoleLine("Could not get file info.");
+        consoleLine("Entry size impossible for its data. (" +
+                    std::to_string(info.uncompressed_size) + " bytes)");
         return nullptr;
     }
     if (unzOpenCurrentFile(archive_) != UNZ_OK) {
@@ -129,18 +131,25 @@ std::unique_ptr<FileData> ZipSource::read(const std::string& name) {
         file->data.resize(info.uncompressed_size);
     } catch (const std::bad_alloc&) {
         unzCloseCurrentFile(archive_);
-        consoleLine("Could not get file info.");
+        consoleLine("Out of memory for file. (" + std::to_string(info.uncompressed_size) +
+                    " bytes)");
         return nullptr;
     }
     const int got = info.uncompressed_size == 0
                         ? 0
                         : unzReadCurrentFile(archive_, file->data.data(),
                                              static_cast<unsigned>(info.uncompressed_size));
-    // A short read means the directory promised more than the entry holds;
-    // the tail of the buffer would be garbage, so it counts as an error too.
-    if (got < 0 || static_cast<std::uint64_t>(got) != info.uncompressed_size) {
+    if (got < 0) {
         unzCloseCurrentFile(archive_);
         consoleLine("Error reading file. (" + std::to_string(got) + ")");
+        return nullptr;
+    }
+    // A short read means the directory promised more than the entry holds;
+    // the tail of the buffer would be garbage, so it gives nothing either.
+    if (static_cast<std::uint64_t>(got) != info.uncompressed_size) {
+        unzCloseCurrentFile(archive_);
+        consoleLine("File shorter than its entry says. (" + std::to_string(got) + " of " +
+                    std::to_string(info.uncompressed_size) + " bytes)");
         return nullptr;
     }
     if (unzCloseCurrentFile(archive_) != UNZ_OK) {

@@ -163,10 +163,11 @@ TEST_F(DataTree, DamagedEntriesPrintTheirLineAndGiveNothing) {
         {"checksum mismatch", "stored", "flip:red.png", "Error closing file.\n"},
         {"directories disagree on the size", "deflated", "central-size:red.png:70001",
          "Could not open file.\n"},
+        {"corrupt deflate data", "deflated", "bad-block:red.png", "Error reading file. (-3)\n"},
         {"size larger than the data", "deflated", "both-sizes:red.png:70100",
-         "Error reading file. (70000)\n"},
+         "File shorter than its entry says. (70000 of 70100 bytes)\n"},
         {"implausible size", "deflated", "both-sizes:red.png:2147483000",
-         "Could not get file info.\n"},
+         "Entry size impossible for its data. (2147483000 bytes)\n"},
     };
     for (const Damage& damage : cases) {
         SCOPED_TRACE(damage.label);

@@ -6,6 +6,8 @@
 //
 // `patch` is empty, or one of:
 //   "flip:<entry>"              flips the first data byte of the entry
+//   "bad-block:<entry>"         makes the entry's first deflate block of the
+//                               reserved type, which no inflater accepts
 //   "central-size:<entry>:<n>"  sets the uncompressed size in the central directory only
 //   "both-sizes:<entry>:<n>"    sets it in the local header and the central directory
 // Every entry is dated 7 March 2006, 09:05:00.
@@ -34,9 +36,11 @@ if recipe["patch"]:
     while data[central + 46:central + 46 + struct.unpack_from("<H", data, central + 28)[0]] != entry.encode():
         lengths = struct.unpack_from("<HHH", data, central + 28)
         central += 46 + sum(lengths)
+    start = local + 30 + sum(struct.unpack_from("<HH", data, local + 26))
     if kind == "flip":
-        start = local + 30 + sum(struct.unpack_from("<HH", data, local + 26))
         data[start] ^= 0xFF
+    elif kind == "bad-block":
+        data[start] = 0x07  # the last block, of block type 3
     else:
         size = int(rest[0])
         struct.pack_into("<I", data, central + 24, size)
