@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -136,6 +137,35 @@ std::vector<std::uint8_t> hugePngHeader() {
         png.push_back(static_cast<std::uint8_t>(crc >> shift));
     }
     return png;
+}
+
+// Pictures whose samples a colour-managing reader would change: 16-bit grey
+// without a colour-space chunk, a gAMA of 1.0, an interlaced 16-bit ramp
+// with alpha, a palette with tRNS. stored_samples.py writes them and decodes
+// them itself, outside the game, to the values the contract promises.
+TEST(ImageCodec, PngGivesTheSamplesItStores) {
+    TempDir dir;
+    run("python3 stored_samples.py " + dir.path());
+    for (const char* name : {"grey16", "gamma1", "ramp16_interlaced", "palette_trns"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> text = readFile(dir / (std::string(name) + ".txt"));
+        std::istringstream reference(std::string(text.begin(), text.end()));
+        Image expected;
+        reference >> expected.width >> expected.height >> expected.channels;
+        for (int value; reference >> value;) {
+            expected.pixels.push_back(static_cast<std::uint8_t>(value));
+        }
+        ASSERT_EQ(expected.pixels.size(),
+                  static_cast<std::size_t>(expected.width * expected.height * expected.channels));
+        const std::vector<std::uint8_t> bytes = readFile(dir / (std::string(name) + ".png"));
+        std::string error;
+        const Image image = decodeImage(bytes.data(), bytes.size(), error);
+        ASSERT_FALSE(image.empty()) << error;
+        EXPECT_EQ(image.width, expected.width);
+        EXPECT_EQ(image.height, expected.height);
+        EXPECT_EQ(image.channels, expected.channels);
+        EXPECT_EQ(image.pixels, expected.pixels);
+    }
 }
 
 TEST(ImageCodec, RefusesWhatIsNoPicture) {
