@@ -35,12 +35,15 @@ protected:
     }
 
     // Plays with the pilot for `seconds` of play and on, until a few raiders
-    // and at least one explosion are in the world.
+    // and at least one explosion are in the world; a battle that has not come
+    // a minute later fails the test rather than keeping it waiting.
     void playUntilBattle(int seconds) {
         PilotFigures figures;
         Pilot pilot(figures);
         Ref<PlayerShip> ship = keyboardMouseController.ship; // the latest, after a respawn
+        const int lastStep = (seconds + kMostBattleWait) * 60;
         for (int step = 0; step < seconds * 60 || !battle(); ++step) {
+            ASSERT_LT(step, lastStep) << "no battle within " << kMostBattleWait << " s";
             if (!entityRegistry.find(ship->id)) {
                 ship = respawnPlayer();
             }
@@ -49,6 +52,8 @@ protected:
             playState.draw(kStep); // a frame a step: particles age and the menu fades
         }
     }
+
+    static constexpr int kMostBattleWait = 60; // seconds
 
     static bool battle() {
         int raiders = 0;
@@ -116,9 +121,9 @@ TEST_F(PicturesTest, TheWinPictureLiesOverTheRunningWorld) {
     for (int i = 0; i < 60; ++i) {
         showFrame(); // the frame-rate text settles at what the frames take: 60
     }
-    playUntilBattle(12);
+    ASSERT_NO_FATAL_FAILURE(playUntilBattle(12));
     keep(showFrame(), "play");
-    playUntilBattle(30);
+    ASSERT_NO_FATAL_FAILURE(playUntilBattle(30));
     const Image battleFrame = showFrame();
     keep(battleFrame, "battle");
 

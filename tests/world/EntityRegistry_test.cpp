@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,30 +87,37 @@ TEST_F(EntityRegistryTest, BroadcastsCallEveryEntityOnceThenFlush) {
     EXPECT_EQ(registry.size(), 4u);
 }
 
+// Every probe removes itself in its update, and first looks at each probe
+// that did so earlier in the walk: alive and still in the table, whatever
+// order the walk takes. Four probes make six such looks in any order.
 TEST_F(EntityRegistryTest, EntityRemovingItselfFinishesTheWalkAndDiesAtTheFlush) {
-    bool destroyed = false;
-    bool aliveAfterAsking = false;
-    bool seenAliveByOther = true;
-    Probe* leaving = new Probe(&destroyed);
-    const EntityId leavingId = leaving->id;
-    leaving->onUpdate = [&](Probe& self) {
-        registry.remove(Ref<Entity>(&self));
-        aliveAfterAsking = !destroyed;
-    };
-    Ref<Probe> watcher(new Probe);
-    watcher->onUpdate = [&](Probe&) {
-        seenAliveByOther = seenAliveByOther && !destroyed && !registry.find(leavingId).isNull();
-    };
-    registry.add(Ref<Entity>(leaving)); // the registry holds the only reference
-    registry.add(watcher);
+    constexpr int kProbes = 4;
+    bool destroyed[kProbes] = {};
+    std::vector<std::pair<EntityId, int>> removed; // id, probe number
+    int looks = 0;
+    int faults = 0;
+    for (int i = 0; i < kProbes; ++i) {
+        Probe* probe = new Probe(&destroyed[i]);
+        probe->onUpdate = [&, i](Probe& self) {
+            for (const auto& [id, number] : removed) {
+                ++looks;
+                faults += destroyed[number] || registry.find(id).isNull() ? 1 : 0;
+            }
+            registry.remove(Ref<Entity>(&self));
+            faults += destroyed[i] ? 1 : 0;
+            removed.emplace_back(self.id, i);
+        };
+        registry.add(Ref<Entity>(probe)); // the registry holds the only reference
+    }
     registry.flush();
 
     registry.updateAll(1.0f / 60.0f);
-    EXPECT_TRUE(aliveAfterAsking);
-    EXPECT_TRUE(seenAliveByOther);
-    EXPECT_TRUE(destroyed);
-    EXPECT_TRUE(registry.find(leavingId).isNull());
-    EXPECT_EQ(watcher->updates, 1);
+    EXPECT_EQ(looks, kProbes * (kProbes - 1) / 2);
+    EXPECT_EQ(faults, 0);
+    for (int i = 0; i < kProbes; ++i) {
+        EXPECT_TRUE(destroyed[i]) << i;
+    }
+    EXPECT_TRUE(registry.empty());
 }
 
 TEST_F(EntityRegistryTest, RemovalDuringAWalkKeepsTheWalkWhole) {
