@@ -106,3 +106,36 @@ TEST_F(Particles, OversizedCountIsCappedWithOneConsoleLine) {
     EXPECT_EQ(linesStarting(output, {"Too many particles"}),
               std::vector<std::string>{"Too many particles in Swarm: 2000000000, using 10000"});
 }
+
+// Lives of 0.5 to 1.5 seconds end at different frames: each particle leaves
+// the picture at the end of its own life while the others, and the emitter,
+// go on.
+TEST_F(Particles, AParticlePastItsLifeIsNotDrawnWhileOthersLiveOn) {
+    Random::seed(4321);
+    std::vector<double> lives;
+    for (int i = 0; i < 3; ++i) {
+        randomBetween(-3.14, 3.14);
+        randomBetween(1, 3);
+        lives.push_back(randomBetween(0.5, 1.5));
+    }
+    Random::seed(4321);
+    Ref<ParticleEmitter> emitter = spawn("Scattered");
+    ASSERT_EQ(emitter->particles.size(), lives.size());
+    int framesWithSomeGone = 0;
+    for (int frame = 1; registered(emitter); ++frame) {
+        ASSERT_LE(frame, 20) << "the emitter outlives its longest particle";
+        entityRegistry.animateAll(0.1f);
+        const double elapsed = 0.1 * frame;
+        std::size_t alive = 0;
+        for (double life : lives) {
+            alive += life >= elapsed ? 1 : 0;
+        }
+        if (!registered(emitter)) {
+            EXPECT_EQ(alive, 0u) << frame;
+            break;
+        }
+        EXPECT_EQ(drawn(emitter), alive) << "frame " << frame;
+        framesWithSomeGone += alive > 0 && alive < lives.size() ? 1 : 0;
+    }
+    EXPECT_GE(framesWithSomeGone, 2);
+}
