@@ -44,11 +44,12 @@ TEST_F(Projectiles, StrikesPushDamageOnlyTheHurtTeamAndRocketsPassShields) {
         bool pushed;
         bool shotLeft; // the shot is gone after the step
         int bounces;   // left, if it stays
+        float shake;   // after the step: 0.03 from the firing, 0.15 from a damaging hit
     };
     const StrikeCase cases[] = {
-        {"Player Rocket", "Player1", 10, false, false, 0}, // shielded: no strike at all
-        {"Player Bolt", "Player1", 9, true, true, 0},      // the same shot, not a rocket
-        {"Bouncer", "Enemy", 2, true, false, 1},           // hurts 1, the enemy is team 2
+        {"Player Rocket", "Player1", 10, false, false, 0, 0.03f}, // shielded: no strike at all
+        {"Player Bolt", "Player1", 9, true, true, 0, 0.15f},      // the same shot, not a rocket
+        {"Bouncer", "Enemy", 2, true, false, 1, 0.03f},           // hurts 1, the enemy is team 2
     };
     for (const StrikeCase& c : cases) {
         SCOPED_TRACE(c.shot);
@@ -56,9 +57,12 @@ TEST_F(Projectiles, StrikesPushDamageOnlyTheHurtTeamAndRocketsPassShields) {
         Ref<Ship> ship = std::string(c.ship) == "Enemy"
                              ? Ref<Ship>(make<EnemyShip>(c.ship, {4, 4}))
                              : Ref<Ship>(make<PlayerShip>(c.ship, {4, 4}));
+        resetShake();
         Ref<Projectile> shot = make<Projectile>(c.shot, {4, 3.45f}, {0, 3});
+        EXPECT_FLOAT_EQ(shakeAmount(), 0.03f) << "every shot fired shakes a little";
         step();
         EXPECT_FLOAT_EQ(ship->hitPoints, c.hitPoints);
+        EXPECT_FLOAT_EQ(shakeAmount(), c.shake);
         const Vector2 v = ship->rigidBody.velocity;
         if (c.pushed) {
             EXPECT_GT(v.y, 0.5f) << "pushed along the shot's flight";
