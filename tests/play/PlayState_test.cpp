@@ -9,6 +9,7 @@
 #include "entities/Arena.h"
 #include "entities/BlackHole.h"
 #include "entities/EnemyShip.h"
+#include "kit/Random.h"
 #include "world/CameraShake.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
@@ -110,6 +111,30 @@ TEST_F(PlayStateTest, TheFirstEnemyComesAtThe241stStepOfPlay) {
     EXPECT_EQ(spawnCount(), 1);
     steps(1);
     EXPECT_EQ(spawnCount(), 2);
+}
+
+// The seven draws of a spawn, pinned for one seed: kind 1.61858 (the second
+// kind, 4 hit points), angle 0.823206, y and x offsets -0.172887 and 0.852718
+// from the black hole, spin 0.425825, then vy -0.031892 and vx 0.031892.
+TEST_F(PlayStateTest, AnEnemyDrawsKindAngleYXSpinVyVxInThatOrder) {
+    const float holeX = blackHole.x();
+    const float holeY = blackHole.y();
+    Random::seed(123456789u);
+    spawnEnemy();
+    entityRegistry.flush();
+    ASSERT_EQ(enemiesInRegistry(), 1);
+    for (const auto& entry : entityRegistry) {
+        if (auto* enemy = dynamic_cast<EnemyShip*>(entry.second.get())) {
+            const RigidBody& body = enemy->rigidBody;
+            EXPECT_FLOAT_EQ(enemy->hitPoints, 4.0f);
+            EXPECT_NEAR(body.angle, 0.823206f, 1e-5f);
+            EXPECT_NEAR(body.position.y, holeY - 0.172887f, 1e-5f);
+            EXPECT_NEAR(body.position.x, holeX + 0.852718f, 1e-5f);
+            EXPECT_NEAR(body.angularVelocity, 0.425825f, 1e-5f);
+            EXPECT_NEAR(body.velocity.y, -0.031892f, 1e-5f);
+            EXPECT_NEAR(body.velocity.x, 0.031892f, 1e-5f);
+        }
+    }
 }
 
 TEST_F(PlayStateTest, TogglingTheMenuKeepsWavesWherePlayStopped) {
