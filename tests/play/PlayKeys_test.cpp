@@ -9,6 +9,8 @@
 #include "world/PlayState.h"
 
 #include <SDL/SDL.h>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -99,6 +101,33 @@ TEST_F(PlayKeysTest, UnboundKeysMatchNothing) {
     pushKey(true, SDLK_F10);
     pushKey(true, SDLK_ESCAPE);
     EXPECT_EQ(framesUntilStopped(), kUnstopped);
+}
+
+// Screenshots in the working folder, each removed once counted. Names are
+// per second, so presses are told apart by removing each file in between.
+int takeScreenshots() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("vantore-", 0) == 0 && entry.path().extension() == ".png") {
+            std::filesystem::remove(entry.path());
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(PlayKeysTest, TheScreenshotKeyWritesOneFilePerPressNoneOnRelease) {
+    takeScreenshots();
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        pushKey(true, SDLK_F12);
+        EXPECT_EQ(framesUntilStopped(), kUnstopped);
+        EXPECT_EQ(takeScreenshots(), 1);
+        pushKey(false, SDLK_F12);
+        EXPECT_EQ(framesUntilStopped(), kUnstopped);
+        EXPECT_EQ(takeScreenshots(), 0);
+    }
 }
 
 } // namespace
