@@ -197,4 +197,56 @@ TEST_F(LabelTest, AFaintBorderDrawsNoOutline) {
     EXPECT_TRUE(near(outline, Rgb{32, 32, 32})) << outline;
 }
 
+// 'B' (column 2, row 4) is half as wide as its 64-texel cell, so it is
+// drawn 16 texels, 6 units or 24 pixels, left of its pen position: its quad
+// spans pixels 376..472 across, its block texels 8..23 pixels 388..413. The
+// quad shows texel rows 1 to 62 between 0.375 units below the top and above
+// the bottom (pixels 201.5..294.5); marks in rows 0 and 62..63, which the
+// insets leave out, must not show.
+TEST_F(LabelTest, ANarrowGlyphIsCentredInItsAdvanceAndItsTexelRowsInset) {
+    FontSpec layout;
+    layout.widthField = 1024;
+    layout.advance['B'] = 32;
+    layout.coverage = [](int x, int y) -> std::uint8_t {
+        const int cx = x - 2 * 64;
+        const int cy = y - 4 * 64;
+        const bool columns = cx >= 8 && cx < 24;
+        const bool rows = (cy >= 16 && cy < 48) || cy == 0 || cy >= 62;
+        return columns && rows && cy >= 0 && cy < 64 ? 255 : 0;
+    };
+    const std::vector<std::uint8_t> bytes = fileFor(layout);
+    std::string error;
+    Ref<BitmapFont> bitmap =
+        loadBitmapFont(device, "narrow.fnt", bytes.data(), bytes.size(), &error);
+    ASSERT_TRUE(bitmap) << error;
+    label.setFont(Ref<FontResource>(new FontResource("narrow.fnt", bitmap)), 16);
+    label.setText("B");
+    label.setColour(1, 0, 0, 1);
+    const Image shown = frame({}, {&label});
+    const Rgb kRed{255, 0, 0};
+    // Across, through the block's middle row: the block, its outline, and
+    // grey where an unshifted or wrongly shifted glyph would lie.
+    for (auto [x, expected] : {std::pair{380, kGrey},
+                               {386, kBlack},
+                               {395, kRed},
+                               {408, kRed},
+                               {415, kBlack},
+                               {420, kGrey},
+                               {440, kGrey}}) {
+        EXPECT_TRUE(near(rgbAt(shown, x, 248), expected)) << x << ": " << rgbAt(shown, x, 248);
+    }
+    // Down, through the block's middle column: nothing of rows 0 or 62..63.
+    // The last pixel row of the quad blends in the row beyond it (linear
+    // filtering), so the probes stay two pixels inside the quad's edges.
+    for (auto [y, expected] : {std::pair{196, kGrey},
+                               {200, kGrey},
+                               {203, kGrey},
+                               {210, kGrey},
+                               {248, kRed},
+                               {285, kGrey},
+                               {292, kGrey}}) {
+        EXPECT_TRUE(near(rgbAt(shown, 400, y), expected)) << y << ": " << rgbAt(shown, 400, y);
+    }
+}
+
 } // namespace
