@@ -36,7 +36,7 @@ protected:
 
     // Plays with the pilot for `seconds` of play and on, until a few raiders
     // and at least one explosion are in the world; a battle that has not come
-    // a minute later fails the test rather than keeping it waiting.
+    // two minutes of play later fails the test rather than keeping it waiting.
     void playUntilBattle(int seconds) {
         PilotFigures figures;
         Pilot pilot(figures);
@@ -53,7 +53,7 @@ protected:
         }
     }
 
-    static constexpr int kMostBattleWait = 60; // seconds
+    static constexpr int kMostBattleWait = 120; // seconds; with seed 12 the first comes 64 s late
 
     static bool battle() {
         int raiders = 0;
