@@ -5,6 +5,7 @@
 # another folder with an empty home: it finds its installed files and says
 # so, draws the menu, and F12 puts a screenshot in the pictures folder and
 # nowhere else. Without its folder the installed game names it and ends.
+# Last, `cmake --install` into another prefix under DESTDIR plays the same way.
 source "$(dirname "$0")/game.bash"
 
 PACKAGES=$WORK/packages
@@ -84,4 +85,21 @@ expect_exit 30 1
 console=$(cat "$WORK/console.log")
 [ "$console" = "Cannot read the game's files in $FOLDER" ] ||
     fail "without its folder the game printed: '$console'"
+
+# cmake --install into another prefix under DESTDIR: the game in bin/ finds
+# the folder beside it, wherever the prefix ended up.
+DESTDIR=$WORK/staged cmake --install "$BUILD_DIR" --prefix /opt/corvantis >"$WORK/install.log" 2>&1 ||
+    { cat "$WORK/install.log"; fail "cmake --install failed"; }
+GAME=$WORK/staged/opt/corvantis/bin/corvantis
+FOLDER=$WORK/staged/opt/corvantis/share/corvantis
+for file in share/applications/org.corvantis.Corvantis.desktop share/man/man6/corvantis.6.gz \
+    share/metainfo/org.corvantis.Corvantis.metainfo.xml share/icons/hicolor/16x16/apps/corvantis.png; do
+    [ -f "$WORK/staged/opt/corvantis/$file" ] || fail "cmake --install left out $file"
+done
+start_installed
+find_window
+first=$(head -n 1 "$WORK/console.log")
+[ "$first" = "Reading settings from $FOLDER" ] || fail "first console line: '$first'"
+send_key_until_exit F10 5
+expect_exit 10 0
 echo "PASS: the package installs, checks clean, and its game plays from its own folder"
