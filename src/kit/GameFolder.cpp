@@ -41,9 +41,9 @@ bool readable(const char* fileName) {
         return false;
     }
     char byte;
-    const bool read = ::read(descriptor, &byte, 1) >= 0;
+    const bool ok = ::read(descriptor, &byte, 1) >= 0;
     close(descriptor);
-    return read;
+    return ok;
 }
 
 } // namespace
