@@ -46,7 +46,12 @@ start_installed() {
 
 start_installed
 find_window
-wait_for_menu
+# The shipped settings ask for 800 x 600 with multisampling, slow on a
+# software renderer (and slower in a sanitizer build): up to half a minute.
+for ((round = 0; round < 3; round++)); do
+    wait_for_menu
+    [ "$title" -ge 1000 ] && [ "$call" -ge 200 ] && break
+done
 [ "$title" -ge 1000 ] && [ "$call" -ge 200 ] ||
     fail "no menu from the installed game (title $title, call $call pixels)"
 first=$(head -n 1 "$WORK/console.log")
