@@ -10,12 +10,16 @@
 #include "display/Display.h"
 #include "entities/Arena.h"
 #include "entities/BlackHole.h"
+#include "kit/GameFolder.h"
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
+
+// 0. gameFolder: chooses the working directory every file below is read from.
+GameFolder gameFolder;
 
 // 1. gameSettings: the game content, from config.ini in the working directory.
 IniDocument gameSettings("config.ini");

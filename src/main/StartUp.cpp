@@ -5,6 +5,7 @@
 #include "app/SystemSettings.h"
 #include "config/IniDocument.h"
 #include "kit/Clock.h"
+#include "kit/GameFolder.h"
 #include "kit/Random.h"
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
@@ -37,8 +38,11 @@ void readSystemSettings() {
     keys.screenshot = keyCode(settings.getString("keys", "screenshot"));
 
     // A data location that cannot be mounted shows later, as missing textures
-    // and a missing font.
-    fileSystem.mount(settings.getString("system", "data"));
+    // and a missing font; an installed game names it and ends at once.
+    const std::string data = settings.getString("system", "data");
+    if (fileSystem.mount(data) != 0 && gameFolder.installed()) {
+        gameFolder.cannotRead(data);
+    }
 
     systemSettings.shake_decay = settings.getFloat("system", "shake_decay");
     systemSettings.shake_smooth = settings.getFloat("system", "shake_smooth");

@@ -1,6 +1,8 @@
 #include "resources/Screenshot.h"
 
 #include "WindowManager.h"
+#include "kit/GameFolder.h"
+#include "kit/UserFolders.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,5 +17,14 @@ std::string screenshotFileName(std::time_t seconds) {
 }
 
 void saveScreenshot() {
-    windowManager.screenshot(screenshotFileName(std::time(nullptr)));
+    const std::string name = screenshotFileName(std::time(nullptr));
+    if (!gameFolder.installed()) {
+        windowManager.screenshot(name);
+        return;
+    }
+    // The installed folder belongs to the system; the pictures folder is the
+    // player's. A folder that cannot be made fails the write, silently.
+    const std::string folder = UserFolders::pictures();
+    UserFolders::makeFolders(folder);
+    windowManager.screenshot(folder + "/" + name);
 }

@@ -31,6 +31,9 @@ std::vector<Picture> shotPictures();
 std::vector<Picture> arenaPictures();
 std::vector<Picture> screenPictures();
 std::vector<Picture> particlePictures();
+// The application icons, "hicolor/<n>x<n>/apps/corvantis.png": not game data,
+// so drawn only when asked for (--icons).
+std::vector<Picture> iconPictures();
 
 // Painting helpers shared by the picture files.
 namespace art {

@@ -1,10 +1,11 @@
 // asset_baker: draws every texture of the default game as a PNG file.
 //
-//   asset_baker OUTDIR [--sysconfig FILE] [--fonts DIR] [--only NAME]
+//   asset_baker OUTDIR [--sysconfig FILE] [--fonts DIR] [--only NAME] [--icons]
 //
 // Files go to OUTDIR/<data file name> (e.g. OUTDIR/textures/menu.png). The
 // menu picture lists the key bindings read from FILE's [keys] section.
-// --only draws just the pictures whose file name contains NAME.
+// --only draws just the pictures whose file name contains NAME. --icons draws
+// the application icons instead of the game's pictures (OUTDIR/hicolor/...).
 
 #include "GlyphRenderer.h"
 #include "KeyBindings.h"
@@ -25,16 +26,24 @@ constexpr int kLargestSprite = 256;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::printf("usage: asset_baker OUTDIR [--sysconfig FILE] [--fonts DIR] [--only NAME]\n");
+        std::printf("usage: asset_baker OUTDIR [--sysconfig FILE] [--fonts DIR] [--only NAME] "
+                    "[--icons]\n");
         return 2;
     }
     std::filesystem::path outDir = argv[1];
     std::string sysconfig;
     std::string fonts = "/usr/share/fonts/truetype/dejavu";
     std::string only;
-    for (int i = 2; i + 1 < argc; i += 2) {
+    bool icons = false;
+    for (int i = 2; i < argc; i += 2) {
         std::string option = argv[i];
-        if (option == "--sysconfig") {
+        if (option == "--icons") {
+            icons = true;
+            --i; // takes no value
+        } else if (i + 1 == argc) {
+            std::printf("asset_baker: %s needs a value\n", option.c_str());
+            return 2;
+        } else if (option == "--sysconfig") {
             sysconfig = argv[i + 1];
         } else if (option == "--fonts") {
             fonts = argv[i + 1];
@@ -52,10 +61,14 @@ int main(int argc, char** argv) {
         BakeContext context{&bold, &condensed, &book, readKeyBindings(sysconfig)};
 
         std::vector<Picture> pictures;
-        for (auto group :
-             {shipPictures, shotPictures, arenaPictures, screenPictures, particlePictures}) {
-            for (Picture& p : group()) {
-                pictures.push_back(std::move(p));
+        if (icons) {
+            pictures = iconPictures();
+        } else {
+            for (auto group :
+                 {shipPictures, shotPictures, arenaPictures, screenPictures, particlePictures}) {
+                for (Picture& p : group()) {
+                    pictures.push_back(std::move(p));
+                }
             }
         }
         for (const Picture& picture : pictures) {
@@ -63,7 +76,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             Canvas canvas = picture.draw(context);
-            if (!picture.opaque && canvas.frame().width <= kLargestSprite) {
+            if (!icons && !picture.opaque && canvas.frame().width <= kLargestSprite) {
                 canvas.fadeEdges(canvas.frame().width / 10);
             }
             std::filesystem::path path = outDir / picture.file;
