@@ -25,8 +25,10 @@ Reading readRecord(const std::string& path) {
     Reading reading;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        reading.state =
-            errno == ENOENT ? BestRunFile::State::Missing : BestRunFile::State::Unreadable;
+        // Nothing by that name, or a file where a folder on the way should
+        // be: either way there is no record to keep.
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        reading.state = missing ? BestRunFile::State::Missing : BestRunFile::State::Unreadable;
         reading.why = std::strerror(errno);
         return reading;
     }
