@@ -125,7 +125,9 @@ void Projectile::onCollision(const CollisionResult& result) {
             const bool raiderStanding = isStandingRaider(*other);
             other->damage(damageValue);
             addShake(kHitShake);
-            creditShooter(raiderStanding && !isStandingRaider(*other));
+            if (isRaider(*other)) {
+                creditShooter(raiderStanding && !isStandingRaider(*other));
+            }
         }
     }
     if (bounces > 0) {

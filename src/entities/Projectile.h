@@ -64,8 +64,9 @@ public:
     EntityId shooter = 0; // the ship that fired it, credited with its hits
 
 private:
-    // Counts a damaging strike for the player's ship that fired the shot, if
-    // any: a hit the first time, and a raider when it destroyed one.
+    // Counts a damaging strike on a raider for the player's ship that fired
+    // the shot, if any: a hit the first time, and a raider when it destroyed
+    // one.
     void creditShooter(bool destroyedRaider);
 
     bool expired_ = false;

@@ -8,6 +8,10 @@ RunTally* runTallyOf(Entity* entity) {
     return ship ? &ship->tally : nullptr;
 }
 
+bool isRaider(const Entity& entity) {
+    return dynamic_cast<const EnemyShip*>(&entity) != nullptr;
+}
+
 bool isStandingRaider(const Entity& entity) {
     const auto* enemy = dynamic_cast<const EnemyShip*>(&entity);
     return enemy && enemy->hitPoints > 0.0f;

@@ -10,7 +10,7 @@ class Entity;
 
 struct RunTally {
     float seconds = 0.0f;      // game seconds in play (slow motion counts slowly)
-    std::int32_t shotsHit = 0; // shots that damaged an enemy, each shot once
+    std::int32_t shotsHit = 0; // shots that damaged a raider, each shot once
     std::int32_t raiders = 0;  // enemy ships its shots destroyed
     float damageTaken = 0.0f;  // hit points lost to hits
     std::int32_t pickups = 0;  // items it picked up
@@ -19,6 +19,8 @@ struct RunTally {
 // The tally of `entity` when it is a player's ship, otherwise none.
 RunTally* runTallyOf(Entity* entity);
 
+// An enemy ship: what a player's shot is credited with hitting.
+bool isRaider(const Entity& entity);
 // An enemy ship with hit points left: a strike that leaves it at 0 or below
 // destroyed it.
 bool isStandingRaider(const Entity& entity);

@@ -26,8 +26,8 @@ constexpr float kFirstRowY = kTop + 46.0f;
 constexpr float kRowStep = 16.0f;
 constexpr float kFooterY = kTop + 144.0f;
 constexpr float kNameX = kLeft + 15.0f;
-constexpr float kFirstColumnX = kLeft + 175.0f;
-constexpr float kSecondColumnX = kLeft + 320.0f;
+constexpr float kFirstColumnX = kLeft + 225.0f;
+constexpr float kSecondColumnX = kLeft + 345.0f;
 
 constexpr float kGold[3] = {1.0f, 0.85f, 0.35f};
 constexpr float kPale[3] = {0.6f, 0.9f, 1.0f};
@@ -118,6 +118,7 @@ void ResultsPanel::draw(const Ref<FontResource>& font, float opacity) {
     for (Cell& cell : cells_) {
         cell.label.setFont(font, cell.glyphSize);
         cell.label.setColour(cell.r, cell.g, cell.b, opacity);
+        cell.label.setBorderColour(0.0f, 0.0f, 0.0f, opacity);
     }
 }
 

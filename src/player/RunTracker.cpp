@@ -67,6 +67,7 @@ void RunTracker::draw(const Ref<FontResource>& font, float menuFade) {
         bestRunLabel_.setPose(kBestRunX, kBestRunY, 0.0f);
         bestRunLabel_.setDepth(kBestRunDepth);
         bestRunLabel_.setColour(1.0f, 0.85f, 0.35f, menuOpacity);
+        bestRunLabel_.setBorderColour(0.0f, 0.0f, 0.0f, menuOpacity);
     }
 }
 

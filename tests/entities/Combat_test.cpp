@@ -184,15 +184,19 @@ TEST_F(Combat, APlayersTallyCountsItsShotsHitsAndRaidersOnce) {
     }
 }
 
-TEST_F(Combat, EnemyShotsAddToTheDamageThePlayerTookAndCreditNobody) {
-    Ref<PlayerShip> player = make<PlayerShip>("Player1", {3, 3});
-    Ref<EnemyShip> enemy = make<EnemyShip>("Enemy", {3, 1.5f});
-    Ref<Projectile> shot = make<Projectile>("Player Bolt", {3, 2.45f}, {0, 2});
-    shot->shooter = enemy->id;
-    step();
-    EXPECT_FLOAT_EQ(player->tally.damageTaken, 1.0f);
-    EXPECT_FLOAT_EQ(player->hitPoints, 9.0f);
-    EXPECT_EQ(player->tally.shotsHit, 0);
+TEST_F(Combat, ShotsAtAPlayerAddToTheDamageItTookAndCreditNobody) {
+    for (const bool ownShot : {false, true}) {
+        SCOPED_TRACE(ownShot ? "its own shot, come back" : "a raider's shot");
+        entityRegistry.clear();
+        Ref<PlayerShip> player = make<PlayerShip>("Player1", {3, 3});
+        Ref<EnemyShip> enemy = make<EnemyShip>("Enemy", {3, 1.5f});
+        Ref<Projectile> shot = make<Projectile>("Player Bolt", {3, 2.45f}, {0, 2});
+        shot->shooter = ownShot ? player->id : enemy->id;
+        step();
+        EXPECT_FLOAT_EQ(player->tally.damageTaken, 1.0f);
+        EXPECT_FLOAT_EQ(player->hitPoints, 9.0f);
+        EXPECT_EQ(player->tally.shotsHit, 0) << "only hits on raiders count";
+    }
 }
 
 TEST_F(Combat, ItemVanishesWhenAPositiveTtlRunsOutAndStaysWithoutOne) {
