@@ -24,14 +24,16 @@ else
     write_sysconfig 640 480
 fi
 # Test content: the default game, with a first player's ship that three of
-# its own bolts destroy, and bolts that hurt the players' team and bounce off
-# the walls for a long while: firing at the nearest wall ends the run within
-# seconds, whatever the raiders do, and a ship that holds its fire lives on.
+# its own bolts destroy, bolts that hurt the players' team and bounce off the
+# walls for a long while, and raiders' shots that do no harm: firing at the
+# nearest wall ends the run within seconds, however slowly the machine runs
+# the game, and a ship that holds its fire lives on.
 rm "$WORK/config.ini"
 {
     cat "$RUN_DIR/config.ini"
     printf '\n[Player1]\nhitpoints=3\n'
     printf '[Normal Shot]\nhurts=1\nbounces=20\nttl=10\n'
+    printf '[Enemy Normal Shot]\ndamage=0\n[Enemy Big Shot]\ndamage=0\n'
 } >"$WORK/config.ini"
 
 # Regions of the 800 x 600 window, as fractions: the results' title and last
@@ -133,7 +135,7 @@ send_key_until_exit F10 5
 expect_exit 10 0
 
 # A corrupt best-run file: its line, no best run on the menu, and a game
-# that plays and quits as ever; the file is left for a finished run to replace.
+# that plays and quits as ever.
 printf 'raiders=lots\n' >"$RECORD"
 ln -sf "$RUN_DIR/config.ini" "$WORK/config.ini" # the default game
 : >"$WORK/console.log"
@@ -150,5 +152,9 @@ start_play corrupt_play
 wait_for_ship corrupt_play
 send_key_until_exit F10 5
 expect_exit 10 0
-[ "$(<"$RECORD")" = "raiders=lots" ] || fail "the corrupt file changed without a finished run"
+# Left as it was, or (when raiders destroyed the ship before the quit key got
+# through) replaced whole by that run's record.
+record=$(<"$RECORD")
+[ "$record" = "raiders=lots" ] || grep -qx 'raiders=[0-9]*' <<<"$record" ||
+    fail "the corrupt file became neither itself nor a record: $record"
 echo "PASS: results when the ship is destroyed, best run written and shown, restart, corrupt file"
