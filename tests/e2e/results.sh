@@ -155,6 +155,8 @@ expect_exit 10 0
 # Left as it was, or (when raiders destroyed the ship before the quit key got
 # through) replaced whole by that run's record.
 record=$(<"$RECORD")
-[ "$record" = "raiders=lots" ] || grep -qx 'raiders=[0-9]*' <<<"$record" ||
-    fail "the corrupt file became neither itself nor a record: $record"
+if [ "$record" != "raiders=lots" ]; then
+    grep -qx 'raiders=[0-9]*' <<<"$record" ||
+        fail "the corrupt file became neither itself nor a record: $record"
+fi
 echo "PASS: results when the ship is destroyed, best run written and shown, restart, corrupt file"
