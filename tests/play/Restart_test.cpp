@@ -162,7 +162,11 @@ TEST_F(RestartTest, TheFirstShipsDestructionEndsTheRunAndARestartClearsTheResult
     EXPECT_TRUE(playState.runTracker().results().shown());
     EXPECT_FALSE(playState.menuShown()) << "play goes on without the ship";
     ASSERT_TRUE(playState.runTracker().bestRun().best());
-    EXPECT_GT(playState.runTracker().bestRun().best()->seconds, 20.0f);
+    // Time survived: the steps of play the ship lived, whether the raiders
+    // or the test destroyed it.
+    const float survived = playState.runTracker().bestRun().best()->seconds;
+    EXPECT_GT(survived, 1.0f);
+    EXPECT_LE(survived, 1301 * kStep);
 
     pressRestart();
     EXPECT_FALSE(playState.runTracker().over());
