@@ -21,6 +21,9 @@ public:
     void setFont(const Ref<FontResource>& font, float size);
     void setText(const std::string& text) { text_ = text; }
     void setColour(float r, float g, float b, float a) { colour_ = {r, g, b, a}; }
+    // The outline; opaque black unless set. A label that fades sets its
+    // outline's opacity with its colour's, or the outline stays behind.
+    void setBorderColour(float r, float g, float b, float a) { border_ = {r, g, b, a}; }
 
     void setOrigin(float x, float y) override { origin_ = {x, y}; }
     void centreOrigin() override;

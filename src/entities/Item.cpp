@@ -1,6 +1,7 @@
 #include "entities/Item.h"
 
 #include "config/IniDocument.h"
+#include "entities/RunTally.h"
 #include "kit/Console.h"
 #include "physics/CollisionResult.h"
 #include "resources/TextureLookup.h"
@@ -65,6 +66,12 @@ void Item::onCollision(const CollisionResult& result) {
     }
     consoleLine("collision");
     doEffect(other);
+    // An item can act twice in its last step (once per collision pass); it is
+    // one pickup.
+    if (RunTally* tally = runTallyOf(other.get()); tally && !pickedUp_) {
+        pickedUp_ = true;
+        ++tally->pickups;
+    }
     if (uses > 1) {
         --uses;
     }

@@ -47,5 +47,6 @@ public:
     std::int32_t affects = 0; // team number of the entities it acts on
 
 private:
-    bool expires_ = false; // configured with a positive ttl
+    bool expires_ = false;  // configured with a positive ttl
+    bool pickedUp_ = false; // counted as a player's pickup
 };

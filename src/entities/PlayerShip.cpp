@@ -43,6 +43,7 @@ void PlayerShip::update(float dt) {
     std::snprintf(text, sizeof text, "%3.0f", hitPoints * kStatusScale);
     statusLabel.setText(text);
     handleWeapon(dt, "Normal Shot", "Big Shot");
+    tally.seconds += dt;
 }
 
 void PlayerShip::render(DisplayList& world, DisplayList& overlay) {
@@ -61,7 +62,15 @@ void PlayerShip::render(DisplayList& world, DisplayList& overlay) {
     Ship::render(world, overlay);
 }
 
+void PlayerShip::damage(float amount) {
+    if (amount > 0.0f) {
+        tally.damageTaken += amount;
+    }
+    Ship::damage(amount);
+}
+
 void PlayerShip::onDeath() {
+    destroyed = true;
     entityRegistry.remove(Ref<Entity>(this));
     soundSystem.playSound(deathSound, 1.0f);
 }

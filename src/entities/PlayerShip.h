@@ -6,10 +6,11 @@
 // Its body is shielded: rockets pass through player ships without any push.
 // The weapon is handled inside update; aim and shoot stay empty. On death
 // the ship leaves the registry, while the play state and the controller
-// keep their references to it.
+// keep their references to it. Its tally keeps the run's figures.
 
 #include "display/Sprite.h"
 #include "display/TextLabel.h"
+#include "entities/RunTally.h"
 #include "entities/Ship.h"
 
 class PlayerShip : public Ship {
@@ -18,10 +19,14 @@ public:
     void render(DisplayList& world, DisplayList& overlay) override;
     void configure(const std::string& section) override;
     void onDeath() override;
+    // Ship's damage, with the hit points lost added to the tally.
+    void damage(float amount) override;
 
     // Hit points x 10 as "%3.0f", at overlay (60, 30), reddening as they fall.
     TextLabel statusLabel;
     // Alpha: hitPoints / hitPointCap up to 0.6; 0 (and no more shadow until
     // the next configure) at 4 hit points or less.
     Sprite shieldSprite;
+    RunTally tally;
+    bool destroyed = false; // its death sequence has run
 };

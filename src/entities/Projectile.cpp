@@ -3,6 +3,7 @@
 #include "audio/SoundSystem.h"
 #include "config/IniDocument.h"
 #include "entities/ParticleEmitter.h"
+#include "entities/RunTally.h"
 #include "kit/DeterministicMath.h"
 #include "physics/CollisionResult.h"
 #include "resources/TextureLookup.h"
@@ -121,14 +122,34 @@ void Projectile::onCollision(const CollisionResult& result) {
         const Shape* otherShape = other->shape();
         const bool isShot = otherShape && otherShape->projectile;
         if (!isShot && other->team() == hurts) {
+            const bool raiderStanding = isStandingRaider(*other);
             other->damage(damageValue);
             addShake(kHitShake);
+            if (isRaider(*other)) {
+                creditShooter(raiderStanding && !isStandingRaider(*other));
+            }
         }
     }
     if (bounces > 0) {
         --bounces;
     } else {
         expire();
+    }
+}
+
+void Projectile::creditShooter(bool destroyedRaider) {
+    // A player's ship that has left the registry is out of its run: its last
+    // shots still in flight are not counted.
+    RunTally* tally = runTallyOf(entityRegistry.find(shooter).get());
+    if (!tally) {
+        return;
+    }
+    if (!hitCounted_) {
+        hitCounted_ = true;
+        ++tally->shotsHit;
+    }
+    if (destroyedRaider) {
+        ++tally->raiders;
     }
 }
 

@@ -61,7 +61,14 @@ public:
     int rocketSide = 0;        // 0 or 1
     std::string sound;         // played when configured
     float volume = 0.0f;
+    EntityId shooter = 0; // the ship that fired it, credited with its hits
 
 private:
+    // Counts a damaging strike on a raider for the player's ship that fired
+    // the shot, if any: a hit the first time, and a raider when it destroyed
+    // one.
+    void creditShooter(bool destroyedRaider);
+
     bool expired_ = false;
+    bool hitCounted_ = false; // its shooter has been credited with a hit
 };

@@ -49,6 +49,7 @@ float Ship::fire(const std::string& section) {
         const Vector2 velocity = aimDirection * speed;
         shot->place(Vector3(at.x, at.y, rigidBody.angle), Vector3(velocity.x, velocity.y, 0.0f));
     }
+    shot->shooter = id;
     entityRegistry.add(shot);
     ++shotCount;
     return period;

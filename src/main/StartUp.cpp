@@ -7,6 +7,8 @@
 #include "kit/Clock.h"
 #include "kit/GameFolder.h"
 #include "kit/Random.h"
+#include "kit/UserFolders.h"
+#include "player/BestRunFile.h"
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
@@ -51,6 +53,7 @@ void readSystemSettings() {
 
 void startUp() {
     readSystemSettings();
+    playState.runTracker().openBestRun(UserFolders::data() + "/" + BestRunFile::kFileName);
     textureManager.setFileSystem(&fileSystem);
     fontManager.setFileSystem(&fileSystem);
     // Opening the window takes the better part of start-up, on one core;

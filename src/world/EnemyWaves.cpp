@@ -98,6 +98,10 @@ void showWinPicture() {
     winPicture.setPose(0.0f, 0.0f, 0.0f);
 }
 
+bool wavesOver() {
+    return spawnCountValue >= kSpawnLimit && spawnTimerValue >= spawnIntervalValue;
+}
+
 int spawnCount() {
     return spawnCountValue;
 }

@@ -27,6 +27,10 @@ void spawnEnemy();
 // Gives the win picture its texture and covers the overlay with it.
 void showWinPicture();
 
+// The waves are over: all hundred spawned and the interval run out once
+// more, so the win picture is up (from the step that showed it on).
+bool wavesOver();
+
 int spawnCount();        // enemies the timer has spawned
 float spawnInterval();   // seconds between spawns
 float spawnTimer();      // seconds of play since the last spawn

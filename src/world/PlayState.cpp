@@ -3,6 +3,7 @@
 #include "app/KeyboardEvent.h"
 #include "app/StateMachine.h"
 #include "app/SystemSettings.h"
+#include "app/WindowEvents.h"
 #include "audio/SoundSystem.h"
 #include "config/IniDocument.h"
 #include "display/Display.h"
@@ -19,6 +20,7 @@
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PhysicsStep.h"
+#include "world/PlayerStart.h"
 
 #include <cstdio>
 
@@ -58,10 +60,6 @@ constexpr float kViewTop = -0.5f;
 constexpr float kViewBottom = 7.5f;
 constexpr float kViewNear = -1.0f;
 constexpr float kViewFar = 1.0f;
-
-// Where a player ship enters, and how it spins in.
-const Vector3 kPlayerStart(3.0f, 3.0f, 0.0f);
-const Vector3 kPlayerStartMotion(0.0f, 0.0f, 3.0f);
 
 constexpr const char* kFontFile = "eurostyle.fnt";
 
@@ -135,6 +133,7 @@ void PlayState::enter() {
     blackHole.retain();
     entityRegistry.add(Ref<Entity>(&blackHole));
     entityRegistry.flush();
+    runTracker_.begin();
 }
 
 std::vector<std::string> PlayState::texturesOnEntry() {
@@ -171,6 +170,9 @@ void PlayState::update(float dt) {
     entityRegistry.updateAll(dt);
     advanceWaves(dt);
     soundSystem.update();
+    if (player1_) {
+        runTracker_.afterStep(*player1_, player2_.get(), wavesOver());
+    }
 }
 
 void PlayState::draw(float frameSeconds) {
@@ -189,6 +191,7 @@ void PlayState::draw(float frameSeconds) {
     menuPicture.setColour(1.0f, 1.0f, 1.0f, menuFade_);
     guiOverlay.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
     hudLabel.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
+    runTracker_.draw(hudFont, menuFade_);
 
     const RenderDevice* device = RenderDevice::current();
     const float measured = device ? static_cast<float>(device->frameRate()) : 0.0f;
@@ -226,6 +229,7 @@ void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
     guiOverlay.addTo(overlay);
     menuPicture.addTo(overlay);
     winPicture.addTo(overlay);
+    runTracker_.addTo(overlay);
 }
 
 void PlayState::handleEvent(const InputEvent& event) {
@@ -254,9 +258,15 @@ void PlayState::handleEvent(const InputEvent& event) {
             if (key.pressed()) {
                 saveScreenshot();
             }
+        } else if (code == keys.restart) {
+            if (key.pressed()) {
+                restart();
+            }
         }
     } else if (event.isQuit()) {
         stateMachine.requestStop();
+    } else if (event.isActive()) {
+        pauseOnFocusLoss(static_cast<const ActiveEvent&>(event));
     }
 }
 
@@ -281,6 +291,16 @@ void PlayState::toggleMenu() {
     menuShown_ = !menuShown_;
     soundSystem.stopAll();
     playMusicOf(menuShown_ ? "Menu" : "Level 1");
+}
+
+void PlayState::pauseOnFocusLoss(const ActiveEvent& event) {
+    // Losing the input focus or being iconified: the keys no longer reach
+    // the game, so it must not go on without its player.
+    constexpr std::int32_t kInputFocus = 2;
+    constexpr std::int32_t kShown = 4;
+    if (!event.gained() && (event.state() & (kInputFocus | kShown)) != 0 && !menuShown_) {
+        toggleMenu();
+    }
 }
 
 void PlayState::togglePlayer2() {

@@ -14,6 +14,11 @@
 // own keys (pause, quit, screenshot): a key bound to a control and to a game
 // key only controls.
 //
+// The restart key starts a new game within the running one (see restart),
+// and losing the keyboard focus during play brings the menu up as the pause
+// key does. The run tracker shows how a run went when it ends, and the best
+// run on the menu.
+//
 // The world camera keeps the field's 8 units of height in view and widens or
 // narrows symmetrically about x = 4.5 with the window's aspect ratio; the
 // camera shake displaces the whole box.
@@ -22,10 +27,12 @@
 #include "display/Camera2D.h"
 #include "entities/PlayerShip.h"
 #include "kit/Ref.h"
+#include "player/RunTracker.h"
 
 #include <string>
 #include <vector>
 
+class ActiveEvent;
 class DisplayList;
 
 class PlayState : public GameState {
@@ -48,6 +55,13 @@ public:
     void togglePlayer2();
     // The second-player key; true when the event was that key (pressed or released).
     bool handlePlayerKeys(const InputEvent& event);
+    // A new game: every entity but the arena and the black hole leaves, the
+    // waves and the shake start over, the first player gets a new ship at
+    // the start and a joined second player too, and the game is back at its
+    // menu with the menu's music, as when it was entered.
+    void restart();
+    // The menu comes up when the window loses the keyboard focus during play.
+    void pauseOnFocusLoss(const ActiveEvent& event);
 
     bool menuShown() const { return menuShown_; }
     float menuFade() const { return menuFade_; }
@@ -55,6 +69,7 @@ public:
     const Ref<PlayerShip>& player2() const { return player2_; }
     const Ref<Camera2D>& worldCamera() const { return worldCamera_; }
     float frameRateAverage() const { return frameRateAverage_; }
+    RunTracker& runTracker() { return runTracker_; }
 
 private:
     float menuFade_ = 0.0f; // the menu's opacity; overshoots 0 and 1 by up to one fade step
@@ -63,6 +78,7 @@ private:
     Ref<PlayerShip> player2_;       // steered by a joystick; none until toggled in
     Ref<Camera2D> worldCamera_;     // replaced every rendered frame
     float frameRateAverage_ = 0.0f; // frames per second, smoothed
+    RunTracker runTracker_;
 };
 
 extern PlayState playState;

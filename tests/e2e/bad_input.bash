@@ -18,12 +18,14 @@ CASE_COUNT=0
 # "<width> <height>" makes the next case that plays check its window's size.
 EXPECT_WINDOW_SIZE=""
 
-# What the default game prints in play, whatever its content.
+# What the default game prints in play, whatever its content (and on its
+# first start, before any run has been recorded).
 NORMAL_LINES=(
     '^OrbTexture .* destroyed\.$'
     '^Trying to drop health item$'
     '^(Health)?Item::(configure|setSize|setTexture|doEffect)\(.*\)$'
     '^collision$'
+    '^No best run yet: .*/corvantis/best-run$'
 )
 
 # The default game in $WORK: the settings, archive, sounds and music of the run

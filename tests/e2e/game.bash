@@ -21,6 +21,9 @@ export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexist
 WORK=$(mktemp -d)
 GAME_PID=""
 WINDOW=""
+# The game keeps the best run in the player's data folder: one of the test's
+# own, never the home of whoever runs the tests.
+export XDG_DATA_HOME="$WORK/xdg-data"
 
 cleanup() {
     if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then

@@ -140,6 +140,62 @@ TEST_F(Combat, ShipOfTheItemsTeamIsHealedTwiceInItsStepWithinTheCap) {
         const std::vector<std::string> picked = {"collision", "HealthItem::doEffect(*)",
                                                  "collision", "HealthItem::doEffect(*)"};
         EXPECT_EQ(itemTrace(output), c.picked ? picked : std::vector<std::string>{});
+        if (auto* player = dynamic_cast<PlayerShip*>(ship.get())) {
+            EXPECT_EQ(player->tally.pickups, 1) << "two effects, one pickup";
+            EXPECT_FLOAT_EQ(player->tally.damageTaken, 0.0f) << "healing is no damage";
+        }
+    }
+}
+
+// The run's figures: the player's ship is credited with what its own shots
+// do, once per shot, and with a raider only by the strike that destroyed it.
+TEST_F(Combat, APlayersTallyCountsItsShotsHitsAndRaidersOnce) {
+    struct TallyCase {
+        const char* name;
+        const char* section;
+        int shots; // fired in the same step, from the same place
+        int hits;
+        int raiders;
+    };
+    const TallyCase cases[] = {
+        {"a shot that destroys", "Killer", 1, 1, 1},
+        {"a shot that only damages", "Normal Shot", 1, 1, 0},
+        {"two shots at once, the second at a wreck", "Killer", 2, 2, 1},
+        {"two weaker shots that destroy together", "Normal Shot", 2, 2, 1},
+    };
+    for (const TallyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        entityRegistry.clear();
+        Ref<PlayerShip> player = make<PlayerShip>("Player1", {3, 2}); // aims along +y
+        Ref<EnemyShip> enemy = make<EnemyShip>("Enemy", {3, 3});
+        for (int i = 0; i < c.shots; ++i) {
+            player->fire(c.section);
+        }
+        entityRegistry.flush();
+        testing::internal::CaptureStdout();
+        step();
+        step();
+        testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(player->shotCount, c.shots);
+        EXPECT_EQ(player->tally.shotsHit, c.hits);
+        EXPECT_EQ(player->tally.raiders, c.raiders);
+        EXPECT_EQ(registered(enemy), c.raiders == 0);
+    }
+}
+
+TEST_F(Combat, ShotsAtAPlayerAddToTheDamageItTookAndCreditNobody) {
+    for (const bool ownShot : {false, true}) {
+        SCOPED_TRACE(ownShot ? "its own shot, come back" : "a raider's shot");
+        entityRegistry.clear();
+        Ref<PlayerShip> player = make<PlayerShip>("Player1", {3, 3});
+        Ref<EnemyShip> enemy = make<EnemyShip>("Enemy", {3, 1.5f});
+        Ref<Projectile> shot = make<Projectile>("Player Bolt", {3, 2.45f}, {0, 2});
+        shot->shooter = ownShot ? player->id : enemy->id;
+        step();
+        EXPECT_FLOAT_EQ(player->tally.damageTaken, 1.0f);
+        EXPECT_FLOAT_EQ(player->hitPoints, 9.0f);
+        EXPECT_EQ(player->tally.shotsHit, 0) << "only hits on raiders count";
     }
 }
 

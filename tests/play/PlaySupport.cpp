@@ -94,6 +94,8 @@ void PlayTest::enterWithSeed(std::uint32_t seed) {
     resetController(keyboardMouseController);
     resetController(joystickController);
     resetWaveTimers();
+    // The best run of an earlier test would show on this one's menu.
+    playState.runTracker() = RunTracker();
     Random::seed(seed);
     playState.enter();
     // The clock was made long before: one tick brings it to the driven time.

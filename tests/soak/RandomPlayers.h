@@ -1,9 +1,9 @@
 #pragma once
 // Two restless players for the soak: seeded random input from the keyboard
 // and mouse (movement keys, aim, both fire buttons, slow motion, the pause
-// key) and from a joystick (both sticks, both fire buttons), and the second
-// player's key now and then. Events are pushed into the window system's
-// queue, so they reach the play state through the game's own event source.
+// key) and from a joystick (both sticks, both fire buttons), the second
+// player's key now and then, and the restart key when told. Events are pushed into the window
+// system's queue, so they reach the play state through the game's own event source.
 //
 // Rates are per second of game time; every held key or button is let go
 // again after a while. The pause key mostly leaves the game running: the
@@ -18,10 +18,14 @@ public:
 
     // Pushes this frame's input: what the players do during `seconds`.
     void act(double seconds);
+    // Presses the restart key: the game comes back at its menu, which the
+    // players leave again soon with the pause key.
+    void restart();
 
     bool paused() const { return menuUp_; }
     int pauses() const { return pauses_; }
     int joins() const { return joins_; }
+    int restarts() const { return restarts_; }
 
 private:
     struct Held {
@@ -46,4 +50,5 @@ private:
     double menuFor_ = 0.5;
     int pauses_ = 0;
     int joins_ = 0;
+    int restarts_ = 0;
 };

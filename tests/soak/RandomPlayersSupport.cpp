@@ -65,6 +65,13 @@ void RandomPlayers::press(Held& held, bool down, void (*send)(int code, bool dow
     send(held.code, down);
 }
 
+void RandomPlayers::restart() {
+    toggleKey(systemSettings.keys.restart);
+    menuUp_ = true;
+    menuFor_ = std::uniform_real_distribution<double>(0.2, kLongestPause)(random_);
+    ++restarts_;
+}
+
 void RandomPlayers::act(double seconds) {
     // The pause key: the menu comes up now and then, and goes again soon.
     if (menuUp_) {

@@ -2,10 +2,13 @@
 // the entry point does, played by two random players for a long stretch of
 // game time in a real window. The clock is driven, so an hour of game time
 // takes far less than an hour; frames last from one to eight steps, now and
-// then a stall of half a second. It must end with the win picture up, every
-// body finite all along, the number of entities bounded, and, once warmed
-// up, resident memory flat. Leaks are LeakSanitizer's to find, in the
-// sanitizer build.
+// then a stall of half a second. Early on the players restart the game a few
+// times in the thick of it; each restart must leave just the arena, the
+// black hole and the players' new ships. It must end with the win picture
+// up, every body finite all along, the number of entities bounded, and, once
+// warmed up, resident memory flat. Leaks (across the restarts too) are
+// LeakSanitizer's to find, in the sanitizer build. The best run goes to a
+// data folder of the test's own.
 //
 // CORVANTIS_SOAK_MINUTES sets the game time (default 5; scripts/soak runs 60).
 
@@ -17,7 +20,9 @@
 #include "kit/Random.h"
 #include "main/StartUp.h"
 #include "physics/RigidBody.h"
+#include "player/BestRunFile.h"
 #include "resources/TextureLookup.h"
+#include "support/TempDir.h"
 #include "support/TestWindow.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
@@ -30,6 +35,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -55,6 +61,9 @@ constexpr double kLongestWarmUp = 300.0;
 // come and go around them. Far more than this would be a pile-up.
 constexpr std::size_t kEntityBound = 500;
 constexpr double kFlatMegabytes = 8.0; // resident growth allowed after the warm-up
+// Restarts, in seconds of driven time: early enough that the waves of the
+// last one still end well before the shortest soak does.
+constexpr double kRestartsAt[] = {15.0, 30.0, 45.0};
 
 double drivenNow = 0.0;
 double drivenClock() {
@@ -122,6 +131,8 @@ TEST(Soak, TwoRandomPlayersPlayToTheWinPictureWithFiniteBodiesAndFlatMemory) {
     const double duration = soakSeconds();
     const double warmUp = std::min(kLongestWarmUp, duration / 2.0);
 
+    TempDir data;
+    ASSERT_EQ(setenv("XDG_DATA_HOME", data.path().c_str(), 1), 0);
     writeSystemSettings();
     gameSettings = IniDocument(std::string(CORVANTIS_RUN_DIR) + "/config.ini");
     particleSettings = IniDocument(std::string(CORVANTIS_RUN_DIR) + "/particle.ini");
@@ -140,15 +151,27 @@ TEST(Soak, TwoRandomPlayersPlayToTheWinPictureWithFiniteBodiesAndFlatMemory) {
     Watch watch;
     double nextCheck = kCheckEvery;
     long frameCount = 0;
+    std::size_t nextRestart = 0;
     while (drivenNow < duration) {
         double seconds = frameLength(frames);
         if (unit(frames) < kStallsPerSecond * seconds) {
             seconds = kStall;
         }
+        const bool restarting =
+            nextRestart < std::size(kRestartsAt) && drivenNow >= kRestartsAt[nextRestart];
+        if (restarting) {
+            ++nextRestart;
+            players.restart();
+        }
         players.act(seconds);
         drivenNow += seconds;
         playState.run(&eventSource);
         ++frameCount;
+        if (restarting) {
+            const std::size_t players = playState.player2() ? 2 : 1;
+            EXPECT_EQ(entityRegistry.size(), 2 + players) << "after the restart at " << drivenNow;
+            EXPECT_EQ(spawnCount(), 0);
+        }
         if (drivenNow >= nextCheck) {
             nextCheck += kCheckEvery;
             check(watch);
@@ -181,13 +204,14 @@ TEST(Soak, TwoRandomPlayersPlayToTheWinPictureWithFiniteBodiesAndFlatMemory) {
     EXPECT_EQ(watch.nonFiniteChecks, 0);
     EXPECT_LE(watch.mostEntities, kEntityBound);
 
-    std::printf("soak: %.1f min of game time in %ld frames, %d pauses, %d joins or leaves of "
-                "the second player, at most %zu entities (%zu at the end), win picture at "
-                "%.1f min; resident memory %.1f MB after the warm-up (%.1f min), peak %.1f MB "
-                "since, %.1f MB at the end; MB at each minute:%s\n",
-                duration / 60.0, frameCount, players.pauses(), players.joins(), watch.mostEntities,
-                entityRegistry.size(), watch.winAt / 60.0, watch.warmMegabytes, watch.warmAt / 60.0,
-                watch.peakAfterWarmUp, endMegabytes, watch.minutes.c_str());
+    std::printf(
+        "soak: %.1f min of game time in %ld frames, %d pauses, %d restarts, %d joins or "
+        "leaves of the second player, at most %zu entities (%zu at the end), win picture at "
+        "%.1f min; resident memory %.1f MB after the warm-up (%.1f min), peak %.1f MB "
+        "since, %.1f MB at the end; MB at each minute:%s\n",
+        duration / 60.0, frameCount, players.pauses(), players.restarts(), players.joins(),
+        watch.mostEntities, entityRegistry.size(), watch.winAt / 60.0, watch.warmMegabytes,
+        watch.warmAt / 60.0, watch.peakAfterWarmUp, endMegabytes, watch.minutes.c_str());
     ASSERT_GE(watch.warmAt, 0.0) << "the run ended before the warm-up did";
 #if !defined(__SANITIZE_ADDRESS__)
     // The address sanitizer holds freed memory back for a while, which makes
@@ -195,9 +219,17 @@ TEST(Soak, TwoRandomPlayersPlayToTheWinPictureWithFiniteBodiesAndFlatMemory) {
     EXPECT_LE(watch.peakAfterWarmUp - watch.warmMegabytes, kFlatMegabytes);
 #endif
 
+    // The run that ended last (a destroyed ship or the win) left its record.
+    if (playState.runTracker().over()) {
+        BestRunFile file;
+        file.open(data / "corvantis/best-run");
+        EXPECT_EQ(file.state(), BestRunFile::State::Read);
+    }
+
     playState.leave();
     shutDown();
     Clock::setSource(nullptr);
+    unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+#include "player/RunTracker.h"
+
+#include "app/KeyNames.h"
+#include "app/SystemSettings.h"
+#include "entities/PlayerShip.h"
+
+#include <algorithm>
+
+namespace {
+
+// Across the top of the menu picture, above its title, over it as it fades.
+constexpr float kBestRunX = 400.0f;
+constexpr float kBestRunY = 22.0f;
+constexpr float kBestRunSize = 16.0f;
+constexpr float kBestRunDepth = 0.25f; // above the menu picture (0.2)
+
+} // namespace
+
+void RunTracker::begin() {
+    over_ = false;
+    newBest_ = false;
+    results_.hide();
+}
+
+void RunTracker::afterStep(const PlayerShip& first, const PlayerShip* second, bool won) {
+    if (over_ || !(first.destroyed || won)) {
+        return;
+    }
+    over_ = true;
+    ResultsPanel::Content content;
+    content.won = won && !first.destroyed;
+    content.first = runRecordOf(first);
+    if (second) {
+        content.second = runRecordOf(*second);
+    }
+    newBest_ = bestRun_.offer(content.first);
+    content.footer = footer();
+    results_.show(content);
+}
+
+std::string RunTracker::footer() const {
+    std::string text = newBest_ ? "A new best run!" : "Best run: ";
+    if (!newBest_ && bestRun_.best()) {
+        text += std::to_string(bestRun_.best()->raiders) + " raiders in " +
+                ResultsPanel::clockText(bestRun_.best()->seconds);
+    }
+    const std::string& key = keyName(systemSettings.keys.restart);
+    if (!key.empty()) {
+        text += "   " + key + ": new game";
+    }
+    return text;
+}
+
+std::string RunTracker::bestRunText(const RunRecord& run) {
+    return "Best run: " + std::to_string(run.raiders) + " of " +
+           std::to_string(kRaidersInTheWaves) + " raiders in " +
+           ResultsPanel::clockText(run.seconds);
+}
+
+void RunTracker::draw(const Ref<FontResource>& font, float menuFade) {
+    const float menuOpacity = std::clamp(menuFade, 0.0f, 1.0f);
+    results_.draw(font, 1.0f - menuOpacity);
+    if (const auto& best = bestRun_.best()) {
+        bestRunLabel_.setFont(font, kBestRunSize);
+        bestRunLabel_.setText(bestRunText(*best));
+        bestRunLabel_.centreOrigin();
+        bestRunLabel_.setPose(kBestRunX, kBestRunY, 0.0f);
+        bestRunLabel_.setDepth(kBestRunDepth);
+        bestRunLabel_.setColour(1.0f, 0.85f, 0.35f, menuOpacity);
+        bestRunLabel_.setBorderColour(0.0f, 0.0f, 0.0f, menuOpacity);
+    }
+}
+
+void RunTracker::addTo(DisplayList& overlay) {
+    results_.addTo(overlay);
+    if (bestRun_.best()) {
+        bestRunLabel_.addTo(overlay);
+    }
+}

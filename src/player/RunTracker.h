@@ -1,0 +1,59 @@
+#pragma once
+// RunTracker: watches one run of the game, from the start (or a restart) to
+// its end, when the first player's ship is destroyed or the win picture
+// shows, whichever comes first. At the end it takes each player's figures
+// from the ships' tallies, shows them on the head-up display (ResultsPanel),
+// and offers the first player's run to the best-run file. While the menu is
+// shown it shows the best run so far across the top, once there is one.
+//
+// It only reads the game: the figures come from tallies the entities keep,
+// and nothing the simulation computes depends on what happens here. The play
+// state owns it, begins it on entering and on a restart, and hands it the
+// players after every step of play.
+
+#include "display/TextLabel.h"
+#include "player/BestRunFile.h"
+#include "player/ResultsPanel.h"
+#include "player/RunRecord.h"
+
+#include <optional>
+#include <string>
+
+class DisplayList;
+class PlayerShip;
+
+class RunTracker {
+public:
+    // Reads the best run from `path` (the player's data folder); without
+    // this call the best is kept for this game only.
+    void openBestRun(const std::string& path) { bestRun_.open(path); }
+
+    // A new run: no results shown.
+    void begin();
+
+    // After a step of play. `second` is none while the second player is out;
+    // `won`: the win picture is up.
+    void afterStep(const PlayerShip& first, const PlayerShip* second, bool won);
+
+    // Every drawn frame: the menu's opacity sets what shows.
+    void draw(const Ref<FontResource>& font, float menuFade);
+    void addTo(DisplayList& overlay);
+
+    bool over() const { return over_; }
+    bool newBest() const { return newBest_; }
+    const ResultsPanel& results() const { return results_; }
+    const BestRunFile& bestRun() const { return bestRun_; }
+    const TextLabel& bestRunLabel() const { return bestRunLabel_; }
+
+    // The menu's line for a best run: "Best run: 37 of 100 raiders in 3:12".
+    static std::string bestRunText(const RunRecord& run);
+
+private:
+    std::string footer() const;
+
+    BestRunFile bestRun_;
+    ResultsPanel results_;
+    TextLabel bestRunLabel_; // on the menu
+    bool over_ = false;
+    bool newBest_ = false;
+};
