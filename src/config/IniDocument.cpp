@@ -1,12 +1,12 @@
 #include "config/IniDocument.h"
 
+#include "kit/Console.h"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-
-#include "kit/Console.h"
 
 namespace {
 
@@ -93,8 +93,7 @@ void IniDocument::parseKeyLine(const std::string& line) {
     (*current_)[trimmed(line, 0, equals)] = trimmed(line, equals + 1, line.size());
 }
 
-const std::string* IniDocument::find(const std::string& sectionName,
-                                     const std::string& key) const {
+const std::string* IniDocument::find(const std::string& sectionName, const std::string& key) const {
     auto section = sections_.find(sectionName);
     if (section == sections_.end()) {
         return nullptr;
@@ -123,14 +122,25 @@ std::string IniDocument::getString(const std::string& section, const std::string
     return value ? *value : std::string();
 }
 
+bool IniDocument::has(const std::string& sectionName, const std::string& key) const {
+    auto section = sections_.find(sectionName);
+    return section != sections_.end() && section->second.count(key) != 0;
+}
+
 int IniDocument::getInt(const std::string& section, const std::string& key) const {
     const std::string* value = find(section, key);
-    if (!value) {
-        return 0;
-    }
+    return value ? toInt(*value) : 0;
+}
+
+float IniDocument::getFloat(const std::string& section, const std::string& key) const {
+    const std::string* value = find(section, key);
+    return value ? toFloat(*value) : 0.0f;
+}
+
+int IniDocument::toInt(const std::string& text) {
     // atoi leaves overflow undefined; a number beyond the range of int reads
     // as the nearest end of the range instead.
-    const long long number = std::strtoll(value->c_str(), nullptr, 10);
+    const long long number = std::strtoll(text.c_str(), nullptr, 10);
     if (number > INT_MAX) {
         return INT_MAX;
     }
@@ -140,12 +150,8 @@ int IniDocument::getInt(const std::string& section, const std::string& key) cons
     return static_cast<int>(number);
 }
 
-float IniDocument::getFloat(const std::string& section, const std::string& key) const {
-    const std::string* value = find(section, key);
-    if (!value) {
-        return 0.0f;
-    }
-    const double number = std::strtod(value->c_str(), nullptr);
+float IniDocument::toFloat(const std::string& text) {
+    const double number = std::strtod(text.c_str(), nullptr);
     // Narrowing a double beyond the float range is undefined; it reads as infinity.
     if (std::isfinite(number) && std::fabs(number) > FLT_MAX) {
         return number > 0 ? HUGE_VALF : -HUGE_VALF;

@@ -34,6 +34,12 @@ public:
 
     ~Texture() override;
 
+    // Takes over the OpenGL texture of `fresh`, made in the context of a new
+    // window, which is left without one. This texture's own name died with
+    // the old context, so it is not deleted: everything that shows this
+    // texture shows the fresh texels from now on.
+    void adopt(Texture& fresh);
+
     const std::string& name() const { return name_; }
     unsigned glName() const { return glName_; }
     int width() const { return width_; }

@@ -19,6 +19,7 @@
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PhysicsStep.h"
+#include "world/SettingsScreen.h"
 
 #include <cstdio>
 
@@ -191,6 +192,7 @@ void PlayState::draw(float frameSeconds) {
     menuPicture.setColour(1.0f, 1.0f, 1.0f, menuFade_);
     guiOverlay.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
     hudLabel.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
+    settingsScreen.draw(menuFade_);
 
     const RenderDevice* device = RenderDevice::current();
     const float measured = device ? static_cast<float>(device->frameRate()) : 0.0f;
@@ -228,9 +230,14 @@ void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
     guiOverlay.addTo(overlay);
     menuPicture.addTo(overlay);
     winPicture.addTo(overlay);
+    settingsScreen.addTo(overlay);
 }
 
 void PlayState::handleEvent(const InputEvent& event) {
+    // The settings screen opens from the menu and, while open, takes the input.
+    if (settingsScreen.handleEvent(event, menuShown_)) {
+        return;
+    }
     if (keyboardMouseController.handleEvent(event)) {
         return;
     }
