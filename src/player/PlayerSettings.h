@@ -43,6 +43,10 @@ public:
     // Records the player's value; the game's own value is no change, and
     // clears an earlier one.
     void set(const std::string& section, const std::string& key, const std::string& value);
+    // Forgets the player's value for one key.
+    void forget(const std::string& section, const std::string& key) {
+        changes_.erase({section, key});
+    }
     // Forgets every change: the game's file alone again.
     void forgetAll() { changes_.clear(); }
     bool isChanged(const std::string& section, const std::string& key) const;

@@ -55,6 +55,21 @@ float shippedVolume(const char* key) {
     return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
 }
 
+// Records a number the player chose: one that reads as the game's own value
+// ("1" for "1.0", or full volume where the game's file names none) is no
+// change, so the player's file keeps only what really differs.
+void recordNumber(const char* section, const char* key, const std::string& text, float gameValue) {
+    if (IniDocument::toFloat(text) == gameValue) {
+        playerSettings.forget(section, key);
+    } else {
+        playerSettings.set(section, key, text);
+    }
+}
+
+float shippedNumber(const char* section, const char* key) {
+    return IniDocument::toFloat(playerSettings.shipped(section, key));
+}
+
 void playSampleEffect() {
     soundSystem.playSound(gameSettings.getString(kSampleEffectSection, "sound"),
                           gameSettings.getFloat(kSampleEffectSection, "volume"));
@@ -104,7 +119,8 @@ void SettingsPage::change(int direction, bool wrap) {
         float& volume = music ? s.music_volume : s.effects_volume;
         const int next = along(tenths(volume), kVolumeSteps, direction, wrap);
         volume = static_cast<float>(next) / kVolumeSteps;
-        playerSettings.set("sound", music ? "music" : "effects", number("%.1f", volume));
+        const char* key = music ? "music" : "effects";
+        recordNumber("sound", key, number("%.1f", volume), shippedVolume(key));
         if (music) {
             soundSystem.setMusicVolume(volume);
         } else {
@@ -117,8 +133,8 @@ void SettingsPage::change(int direction, bool wrap) {
     case kVsync: {
         std::int32_t& flag = selected_ == kFullscreen ? s.fullscreen : s.vsync;
         flag = flag != 0 ? 0 : 1;
-        playerSettings.set("video", selected_ == kFullscreen ? "fullscreen" : "vsync",
-                           std::to_string(flag));
+        const char* key = selected_ == kFullscreen ? "fullscreen" : "vsync";
+        recordNumber("video", key, std::to_string(flag), shippedNumber("video", key));
         videoChanged_ = true;
         break;
     }
@@ -137,7 +153,8 @@ void SettingsPage::change(int direction, bool wrap) {
             return;
         }
         s.samples = chosen;
-        playerSettings.set("video", "samples", std::to_string(s.samples));
+        recordNumber("video", "samples", std::to_string(s.samples),
+                     shippedNumber("video", "samples"));
         videoChanged_ = true;
         break;
     }
@@ -146,7 +163,8 @@ void SettingsPage::change(int direction, bool wrap) {
         const int now =
             static_cast<int>(std::lround(std::clamp(s.shake_scale, 0.0f, kShakeMax) / kShakeStep));
         s.shake_scale = static_cast<float>(along(now, last, direction, wrap)) * kShakeStep;
-        playerSettings.set("system", "shake_scale", number("%.1f", s.shake_scale));
+        recordNumber("system", "shake_scale", number("%.1f", s.shake_scale),
+                     shippedNumber("system", "shake_scale"));
         break;
     }
     default:

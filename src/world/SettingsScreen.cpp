@@ -58,11 +58,12 @@ constexpr float kEntryLeft = 628.0f, kEntryRight = 784.0f;
 constexpr float kEntryTop = 12.0f, kEntryBottom = 40.0f;
 constexpr float kEntrySize = 13.0f;
 
-// Above the menu (0.2) and the win picture (0.3).
-constexpr float kShadeDepth = 0.4f;
-constexpr float kPanelDepth = 0.41f;
-constexpr float kMarkerDepth = 0.42f;
-constexpr float kTextDepth = 0.45f;
+// In front of the whole overlay: the menu (0.2), the win picture (0.3) and
+// the ships' status labels, which sit at the labels' usual 0.9999.
+constexpr float kShadeDepth = 0.99991f;
+constexpr float kPanelDepth = 0.99992f;
+constexpr float kMarkerDepth = 0.99993f;
+constexpr float kTextDepth = 0.99995f;
 
 void placeBox(Sprite& sprite, float x0, float y0, float x1, float y1, float depth) {
     sprite.setOrigin(0.0f, 0.0f);
@@ -152,14 +153,6 @@ bool SettingsScreen::handleOpenEvent(const InputEvent& event) {
             } else {
                 handleKey(key.keyCode());
             }
-        }
-        return true;
-    }
-    if (event.isMouseMotion()) {
-        const auto& motion = static_cast<const MouseMotionEvent&>(event);
-        const std::size_t row = rowAt(toOverlay(motion.x(), motion.y()));
-        if (row < SettingsPage::kRowCount) {
-            page_.select(row);
         }
         return true;
     }

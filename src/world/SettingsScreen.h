@@ -8,9 +8,11 @@
 // change its value, Enter or Space switches it or waits for a new key, Del or
 // Bksp leaves a key row without a key, Esc or Tab goes back to the menu.
 // While a key row waits, the next key pressed is the new key, whatever it is
-// (Esc too); a click or a joystick button keeps the old one. Mouse: pointing
-// chooses, a click switches or (left or right of a value's middle) steps it
-// down or up, the wheel steps, the right button unbinds a key. Joystick: the
+// (Esc too); a click or a joystick button keeps the old one. Mouse: a click
+// chooses a row and switches it or (left or right of a value's middle) steps
+// it down or up, the wheel steps, the right button unbinds a key. Pointing
+// alone chooses nothing: a new window under a resting pointer would move
+// the keyboard's choice. Joystick: the
 // hat or the first stick chooses and steps, button 1 switches, button 2 goes
 // back.
 //
