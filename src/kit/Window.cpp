@@ -1,7 +1,6 @@
 #include "kit/Window.h"
 
 #include <SDL/SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -85,7 +84,32 @@ Window::Window(const WindowSettings& settings) : settings_(settings) {
         std::fflush(stdout);
         std::exit(1);
     }
+    openVideoMode();
 
+    SDL_JoystickEventState(SDL_ENABLE);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
+            openJoysticks.push_back(joystick);
+        }
+    }
+}
+
+void Window::reopen(const WindowSettings& settings) {
+    settings_ = settings;
+    // Setting an OpenGL mode over an OpenGL mode, sdl12-compat keeps the
+    // window and its context, and with them the old samples and swap
+    // interval. Passing through a mode without OpenGL makes it build both
+    // anew, with the new attributes; the video system itself stays up
+    // (started again, SDL may not find the X server a second time).
+    SDL_SetVideoMode(width_, height_, 0, SDL_SWSURFACE);
+    openVideoMode();
+}
+
+void Window::openVideoMode() {
+    const WindowSettings& settings = settings_;
+    if (settings.centred) {
+        setenv("SDL_VIDEO_CENTERED", "1", 1);
+    }
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, settings.rgbBits);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, settings.rgbBits);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, settings.rgbBits);
@@ -139,14 +163,7 @@ Window::Window(const WindowSettings& settings) : settings_(settings) {
     }
     width_ = screen->w;
     height_ = screen->h;
-
     SDL_EnableUNICODE(1);
-    SDL_JoystickEventState(SDL_ENABLE);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
-            openJoysticks.push_back(joystick);
-        }
-    }
 }
 
 Window::~Window() {
@@ -168,13 +185,21 @@ std::string Window::caption() const {
     return title ? std::string(title) : std::string();
 }
 
-void Window::setInputGrab(bool grab) { SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF); }
+void Window::setInputGrab(bool grab) {
+    SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
+}
 
-bool Window::inputGrabbed() const { return SDL_WM_GrabInput(SDL_GRAB_QUERY) == SDL_GRAB_ON; }
+bool Window::inputGrabbed() const {
+    return SDL_WM_GrabInput(SDL_GRAB_QUERY) == SDL_GRAB_ON;
+}
 
-void Window::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void Window::setCursorVisible(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
 
-bool Window::cursorVisible() const { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+bool Window::cursorVisible() const {
+    return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
 
 bool Window::pollEvent(RawEvent& event) {
     SDL_Event sdlEvent;
@@ -185,4 +210,6 @@ bool Window::pollEvent(RawEvent& event) {
     return true;
 }
 
-void Window::swapBuffers() { SDL_GL_SwapBuffers(); }
+void Window::swapBuffers() {
+    SDL_GL_SwapBuffers();
+}
