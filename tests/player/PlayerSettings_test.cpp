@@ -2,7 +2,7 @@
 // game's sysconfig.ini, key by key; written with only what differs.
 
 #include "PlayerFixture.h"
-#include "app/StartUp.h"
+#include "main/StartUp.h"
 #include "config/IniDocument.h"
 
 #include <gtest/gtest.h>

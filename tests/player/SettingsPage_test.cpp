@@ -3,7 +3,7 @@
 
 #include "PlayerFixture.h"
 #include "app/KeyNames.h"
-#include "app/StartUp.h"
+#include "main/StartUp.h"
 #include "audio/SoundSystem.h"
 #include "player/SettingsPage.h"
 
