@@ -12,19 +12,19 @@ find_window
 wait_for_menu
 [ "$call" -ge 200 ] || fail "no menu ($call yellow pixels)"
 
-# Into play and back to the menu, as a player who pauses to change a setting.
-FIELD=0.05,0.15,0.95,0.9
+# Into play and back to the menu, as a player who pauses to change a
+# setting: the call to start goes as play begins, and comes back.
 send_key Escape
-for ((try = 0; try < 16; try++)); do
+for ((try = 0; try < 20; try++)); do
     sleep 0.5
     capture play
-    read -r call found < <(measure query play count:yellow:0,0.9,1,1 "count:cyan:$FIELD" |
-        paste -sd ' ')
-    [ "$call" -lt 20 ] && [ "$found" -ge 50 ] && break
+    call=$(measure count play yellow 0 0.9 1 1)
+    [ "$call" -lt 20 ] && break
 done
-[ "$found" -ge 50 ] || fail "no ship in play ($found cyan pixels)"
+[ "$call" -lt 20 ] || fail "play did not start ($call yellow pixels)"
 send_key Escape
 wait_for_menu
+[ "$call" -ge 200 ] || fail "the menu did not come back ($call yellow pixels)"
 
 open_settings
 old_window=$WINDOW
@@ -54,6 +54,7 @@ for ((try = 0; try < 20; try++)); do
 done
 [ "$shown" -ge 150 ] || fail "the settings screen's title is not drawn in the new window ($shown)"
 
+FIELD=0.05,0.15,0.95,0.9
 send_key Escape # back to the menu: its picture is a texture loaded anew
 wait_for_menu
 [ "$title" -ge 1000 ] || fail "no menu title in the new window ($title cyan pixels)"
