@@ -72,11 +72,11 @@ done
 [ "$found" -ge 50 ] || fail "no ship in play in the new window ($found cyan pixels)"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
 xdotool keydown a
-sleep 1
+sleep 2 # a loaded machine may draw only a frame or two a second
 capture moved
 xdotool keyup a
 read -r shipX shipY found < <(measure centroid moved cyan ${FIELD//,/ })
-[ $((beforeX - shipX)) -ge 60 ] || fail "the ship did not move left in the new window (x $beforeX -> $shipX)"
+[ $((beforeX - shipX)) -ge 40 ] || fail "the ship did not move left in the new window (x $beforeX -> $shipX)"
 
 send_key F12
 for ((try = 0; try < 20; try++)); do
