@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include <cstdlib>
+
 namespace {
 
 // Reports name the guarded operations by source and line, as the game has
@@ -23,10 +25,9 @@ WindowManager::~WindowManager() {
     shutDown();
 }
 
-void WindowManager::create(int width, int height, int samples, int fullscreen, int vsync) {
-    if (initialised_) {
-        return;
-    }
+namespace {
+
+WindowSettings settingsFor(int width, int height, int samples, int fullscreen, int vsync) {
     WindowSettings settings;
     settings.width = width;
     settings.height = height;
@@ -43,11 +44,32 @@ void WindowManager::create(int width, int height, int samples, int fullscreen, i
     settings.framed = true;
     settings.centred = true;
     settings.doubleBuffered = true;
+    return settings;
+}
 
-    window_ = std::make_unique<Window>(settings);
+} // namespace
+
+void WindowManager::create(int width, int height, int samples, int fullscreen, int vsync) {
+    if (initialised_) {
+        return;
+    }
+    window_ = std::make_unique<Window>(settingsFor(width, height, samples, fullscreen, vsync));
     renderDevice_ = std::make_unique<RenderDevice>(*window_);
     initialised_ = true;
     setCaption("QEVO");
+    releaseInput();
+    showCursor();
+}
+
+void WindowManager::reopen(int width, int height, int samples, int fullscreen, int vsync) {
+    if (!initialised_) {
+        create(width, height, samples, fullscreen, vsync);
+        return;
+    }
+    renderDevice_->cleanup();
+    renderDevice_.reset();
+    window_->reopen(settingsFor(width, height, samples, fullscreen, vsync));
+    renderDevice_ = std::make_unique<RenderDevice>(*window_);
     releaseInput();
     showCursor();
 }

@@ -25,6 +25,9 @@ public:
 
     // A width and height of 0 let the window system choose the size.
     void create(int width, int height, int samples, int fullscreen, int vsync);
+    // New video settings for the open window (a first `create` when there is
+    // none): the window keeps its caption, the render device is made anew.
+    void reopen(int width, int height, int samples, int fullscreen, int vsync);
     void setCaption(const std::string& caption);
     void releaseInput();
     void showCursor();

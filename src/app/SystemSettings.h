@@ -31,6 +31,10 @@ struct SystemSettings {
     float shake_decay = 0.0f;  // factor applied to the shake amount every step
     float shake_smooth = 0.0f; // weight of the previous shake direction
     float shake_scale = 0.0f;  // explosion strength to shake amount
+    // [sound]: 0 to 1, scaling every music track and every effect; a file
+    // without them plays at full volume.
+    float music_volume = 0.0f;
+    float effects_volume = 0.0f;
 };
 
 extern SystemSettings systemSettings;

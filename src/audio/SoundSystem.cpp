@@ -69,7 +69,7 @@ void SoundSystem::init(AudioOutput& output) {
         if (context_->hasDirectChannels()) {
             alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
         }
-        voices_.push_back({source, false, 0});
+        voices_.push_back({source, false, 0, 0.0f});
     }
     bank_ = std::make_unique<SoundBank>();
     pump_ = std::make_unique<StreamPump>();
@@ -111,6 +111,33 @@ void SoundSystem::playSound(const std::string& path, float volume) {
     }
     alSourcei(voice->source, AL_BUFFER, static_cast<ALint>(buffer));
     startVoice(*voice, volume);
+}
+
+void SoundSystem::setMusicVolume(float volume) {
+    musicVolume_ = gainFor(volume);
+    applyGains(true);
+}
+
+void SoundSystem::setEffectsVolume(float volume) {
+    effectsVolume_ = gainFor(volume);
+    applyGains(false);
+}
+
+void SoundSystem::applyGains(bool music) {
+    if (context_ == nullptr) {
+        return;
+    }
+    context_->beginBatch();
+    for (const Voice& voice : voices_) {
+        if (voice.music == music) {
+            alSourcef(voice.source, AL_GAIN, gainOf(voice));
+        }
+    }
+    context_->endBatch();
+}
+
+float SoundSystem::gainOf(const Voice& voice) const {
+    return gainFor(voice.volume) * (voice.music ? musicVolume_ : effectsVolume_);
 }
 
 void SoundSystem::setFrequency(float hertz) {
@@ -191,7 +218,8 @@ SoundSystem::Voice* SoundSystem::takeVoice(bool forMusic) {
 // The source is silent until alSourcePlay, so it is heard from its first
 // sample at the requested volume and the current frequency.
 void SoundSystem::startVoice(Voice& voice, float volume) {
-    alSourcef(voice.source, AL_GAIN, gainFor(volume));
+    voice.volume = volume;
+    alSourcef(voice.source, AL_GAIN, gainOf(voice));
     alSourcef(voice.source, AL_PITCH, pitchFor(frequency_));
     alSourcePlay(voice.source);
 }

@@ -49,6 +49,14 @@ public:
     void playMusic(const std::string& path, float volume);
     void playSound(const std::string& path, float volume);
 
+    // The player's volumes, 0 to 1 (clamped): every music track, and every
+    // effect, plays at its own volume times these. Playing voices follow at
+    // once; they may be set before init.
+    void setMusicVolume(float volume);
+    void setEffectsVolume(float volume);
+    float musicVolume() const { return musicVolume_; }
+    float effectsVolume() const { return effectsVolume_; }
+
     void setFrequency(float hertz);
     float frequency() const { return frequency_; } // the value last set, 44100 at start
 
@@ -69,10 +77,13 @@ private:
         unsigned source = 0;
         bool music = false;
         std::uint64_t started = 0; // order of the last start, for taking over
+        float volume = 0.0f;       // as the caller asked, before the player's volume
     };
 
     Voice* takeVoice(bool forMusic);
     void startVoice(Voice& voice, float volume);
+    float gainOf(const Voice& voice) const;
+    void applyGains(bool music);
 
     std::unique_ptr<AudioContext> context_;
     std::unique_ptr<SoundBank> bank_;
@@ -80,6 +91,8 @@ private:
     std::vector<Voice> voices_;
     std::uint64_t starts_ = 0;
     float frequency_ = kNominalFrequency;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
 };
 
 extern SoundSystem soundSystem;

@@ -163,14 +163,25 @@ std::string IniDocument::getString(const std::string& section, const std::string
     return value ? *value : std::string();
 }
 
+bool IniDocument::has(const std::string& sectionName, const std::string& key) const {
+    auto section = sections_.find(sectionName);
+    return section != sections_.end() && section->second.count(key) != 0;
+}
+
 int IniDocument::getInt(const std::string& section, const std::string& key) const {
     const std::string* value = find(section, key);
-    if (!value) {
-        return 0;
-    }
+    return value ? toInt(*value) : 0;
+}
+
+float IniDocument::getFloat(const std::string& section, const std::string& key) const {
+    const std::string* value = find(section, key);
+    return value ? toFloat(*value) : 0.0f;
+}
+
+int IniDocument::toInt(const std::string& text) {
     // atoi leaves overflow undefined; a number beyond the range of int reads
     // as the nearest end of the range instead.
-    const long long number = std::strtoll(value->c_str(), nullptr, 10);
+    const long long number = std::strtoll(text.c_str(), nullptr, 10);
     if (number > INT_MAX) {
         return INT_MAX;
     }
@@ -180,12 +191,8 @@ int IniDocument::getInt(const std::string& section, const std::string& key) cons
     return static_cast<int>(number);
 }
 
-float IniDocument::getFloat(const std::string& section, const std::string& key) const {
-    const std::string* value = find(section, key);
-    if (!value) {
-        return 0.0f;
-    }
-    const std::string text = decimalPrefix(*value);
+float IniDocument::toFloat(const std::string& value) {
+    const std::string text = decimalPrefix(value);
     if (text.empty()) {
         return 0.0f;
     }

@@ -24,6 +24,21 @@ public:
     float getFloat(const std::string& section,
                    const std::string& key) const; // decimal text only, always finite
 
+    // Whether the section itself holds the key (its parents are not asked).
+    bool has(const std::string& section, const std::string& key) const;
+    // Calls visit(section, key, value) for every stored pair, in no set order.
+    template <class F> void forEach(F visit) const {
+        for (const auto& [name, section] : sections_) {
+            for (const auto& [key, value] : section) {
+                visit(name, key, value);
+            }
+        }
+    }
+
+    // The conversions of getInt and getFloat, for text from elsewhere.
+    static int toInt(const std::string& text);
+    static float toFloat(const std::string& text);
+
 private:
     using Section = std::unordered_map<std::string, std::string>;
 

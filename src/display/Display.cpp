@@ -42,6 +42,13 @@ RenderDevice* Display::device() {
     return device_;
 }
 
+void Display::forgetDevice() {
+    device_ = nullptr;
+    stateReady_ = false;
+    worldViewport_ = {};
+    overlayViewport_ = {};
+}
+
 void Display::resolve(Viewport& viewport) {
     if (viewport.width() == 0.0f && device()) {
         viewport = {0.0f, 0.0f, static_cast<float>(device_->width()),

@@ -38,6 +38,10 @@ public:
     const Viewport& worldViewport() const { return worldViewport_; }
     const Viewport& overlayViewport() const { return overlayViewport_; }
 
+    // Forgets the render device and the viewports it sized: the next frame
+    // takes the current device (a new window) and sets its state up again.
+    void forgetDevice();
+
     // Empties both lists, presents the previous frame and clears the buffers.
     void beginFrame();
     // Sorts and draws both lists, ends the frame and empties the lists.

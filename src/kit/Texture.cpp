@@ -197,6 +197,18 @@ Ref<Texture> Texture::fromAlpha(const std::string& name, const std::uint8_t* tex
 
 // Textures outlive nothing: the caches are emptied before the window closes.
 // Should one still go after the device is gone, its context went with it.
+bool Texture::alive() const {
+    return glName_ != 0 && glIsTexture(glName_) == GL_TRUE;
+}
+
+void Texture::adopt(Texture& fresh) {
+    glName_ = fresh.glName_;
+    width_ = fresh.width_;
+    height_ = fresh.height_;
+    format_ = fresh.format_;
+    fresh.glName_ = 0;
+}
+
 Texture::~Texture() {
     if (RenderDevice::current() && glName_ != 0) {
         RenderDevice::current()->forgetTexture(glName_);

@@ -34,6 +34,15 @@ public:
 
     ~Texture() override;
 
+    // Whether the current OpenGL context knows this texture: false once the
+    // context it was made in has gone with its window.
+    bool alive() const;
+    // Takes over the OpenGL texture of `fresh`, made in the context of a new
+    // window, which is left without one. This texture's own name died with
+    // the old context, so it is not deleted: everything that shows this
+    // texture shows the fresh texels from now on.
+    void adopt(Texture& fresh);
+
     const std::string& name() const { return name_; }
     unsigned glName() const { return glName_; }
     int width() const { return width_; }

@@ -95,16 +95,38 @@ Window::Window(const WindowSettings& settings) : settings_(settings) {
     // it to the window at every swap: four times slower, and the front buffer
     // that screenshots read is not the shown frame. A player can still opt in.
     setenv("SDL12COMPAT_OPENGL_SCALING", "0", 0);
-    if (settings.centred) {
-        setenv("SDL_VIDEO_CENTERED", "1", 1);
-    }
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_NOPARACHUTE) < 0) {
         std::printf("Unable to initialize SDL: %s\n", SDL_GetError());
         std::fflush(stdout);
         std::exit(1);
     }
+    openVideoMode();
 
+    SDL_JoystickEventState(SDL_ENABLE);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
+            openJoysticks.push_back(joystick);
+        }
+    }
+}
+
+void Window::reopen(const WindowSettings& settings) {
+    settings_ = settings;
+    // Setting an OpenGL mode over an OpenGL mode, sdl12-compat keeps the
+    // window and its context, and with them the old samples and swap
+    // interval. Passing through a mode without OpenGL makes it build both
+    // anew, with the new attributes; the video system itself stays up
+    // (started again, SDL may not find the X server a second time).
+    SDL_SetVideoMode(width_, height_, 0, SDL_SWSURFACE);
+    openVideoMode();
+}
+
+void Window::openVideoMode() {
+    const WindowSettings& settings = settings_;
+    if (settings.centred) {
+        setenv("SDL_VIDEO_CENTERED", "1", 1);
+    }
     setGlAttributes(settings, settings.samples);
 
     Uint32 flags = SDL_OPENGL;
@@ -154,14 +176,7 @@ Window::Window(const WindowSettings& settings) : settings_(settings) {
     }
     width_ = screen->w;
     height_ = screen->h;
-
     SDL_EnableUNICODE(1);
-    SDL_JoystickEventState(SDL_ENABLE);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
-            openJoysticks.push_back(joystick);
-        }
-    }
 }
 
 Window::~Window() {

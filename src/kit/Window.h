@@ -14,18 +14,18 @@
 // - pollEvent hands out pending events as RawEvent, oldest first.
 // - Destruction closes the joysticks and the video system.
 
-#include <string>
-
 #include "kit/RawEvent.h"
+
+#include <string>
 
 struct WindowSettings {
     int width = 800;
     int height = 600;
-    int rgbBits = 8;     // per colour channel
+    int rgbBits = 8; // per colour channel
     int alphaBits = 0;
     int depthBits = 0;
     int stencilBits = 8;
-    int samples = 0;     // multisampling is requested only when > 1
+    int samples = 0; // multisampling is requested only when > 1
     bool fullscreen = false;
     bool vsync = true;
     bool stereo = false;
@@ -43,6 +43,12 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // Sets the video mode again with new settings (size, full screen, vsync,
+    // samples) on the same video system, failing as construction does. The
+    // OpenGL context may or may not survive it: sdl12-compat keeps it where
+    // it can, so callers check their textures (Texture::alive).
+    void reopen(const WindowSettings& settings);
+
     int width() const { return width_; }
     int height() const { return height_; }
     const WindowSettings& settings() const { return settings_; }
@@ -58,6 +64,8 @@ public:
     void swapBuffers();
 
 private:
+    void openVideoMode();
+
     WindowSettings settings_;
     int width_ = 0;
     int height_ = 0;

@@ -69,3 +69,11 @@ EntityRegistry entityRegistry;
 
 // 13. particleSettings: the particle effects, from particle.ini in the working directory.
 IniDocument particleSettings("particle.ini");
+
+// 14. playerSettings: the game's sysconfig.ini and the player's changes, filled by start-up.
+#include "player/PlayerSettings.h"
+PlayerSettings playerSettings;
+
+// 15. settingsScreen: the settings page over the menu.
+#include "world/SettingsScreen.h"
+SettingsScreen settingsScreen;

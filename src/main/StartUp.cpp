@@ -3,23 +3,41 @@
 #include "WindowManager.h"
 #include "app/KeyNames.h"
 #include "app/SystemSettings.h"
-#include "config/IniDocument.h"
+#include "audio/SoundSystem.h"
 #include "kit/Clock.h"
 #include "kit/GameFolder.h"
 #include "kit/Random.h"
 #include "kit/UserFolders.h"
 #include "player/BestRunFile.h"
+#include "player/PlayerSettings.h"
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 #include "world/EntityRegistry.h"
 #include "world/PlayState.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
+namespace {
+
+// A volume of the [sound] section: full when the files leave it out.
+float readVolume(const PlayerSettings& settings, const char* key) {
+    if (settings.getString("sound", key).empty()) {
+        return 1.0f;
+    }
+    const float volume = settings.getFloat("sound", key);
+    return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+} // namespace
+
 void readSystemSettings() {
-    const IniDocument settings("sysconfig.ini");
+    // The game's own file, then the changes the player made in the game.
+    playerSettings.load("sysconfig.ini", PlayerSettings::userFilePath());
+    const PlayerSettings& settings = playerSettings;
     // The order of the reads is the order of the file's sections.
     systemSettings.width = settings.getInt("video", "width");
     systemSettings.height = settings.getInt("video", "height");
@@ -49,6 +67,9 @@ void readSystemSettings() {
     systemSettings.shake_decay = settings.getFloat("system", "shake_decay");
     systemSettings.shake_smooth = settings.getFloat("system", "shake_smooth");
     systemSettings.shake_scale = settings.getFloat("system", "shake_scale");
+
+    systemSettings.music_volume = readVolume(settings, "music");
+    systemSettings.effects_volume = readVolume(settings, "effects");
 }
 
 void startUp() {
@@ -62,6 +83,8 @@ void startUp() {
     windowManager.create(systemSettings.width, systemSettings.height, systemSettings.samples,
                          systemSettings.fullscreen, systemSettings.vsync);
     windowManager.setCaption("Corvantis");
+    soundSystem.setMusicVolume(systemSettings.music_volume);
+    soundSystem.setEffectsVolume(systemSettings.effects_volume);
 
     // Eleven ticks a second of wall-clock time: runs started within the same
     // second still differ. The low 32 bits of the count are the seed.

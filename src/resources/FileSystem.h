@@ -17,6 +17,7 @@
 
 class OrbTexture;
 class FontResource;
+class Texture;
 struct Image;
 
 class FileSystem {
@@ -44,11 +45,18 @@ public:
     static Ref<OrbTexture> makeTexture(const std::string& name, const Image& image,
                                        const std::vector<Image>* mipChain, std::int32_t fileSize,
                                        std::uint32_t fileStamp);
+    // The texture of a file loaded before, made again in the current window
+    // (after a new window): an empty reference, after its console line, when
+    // it cannot be made.
+    Ref<Texture> remakeTexture(const std::string& name);
     // Does not return when the font cannot be found, read or parsed: it
     // prints why and ends the program with a nonzero status.
     Ref<FontResource> loadFont(const std::string& name);
 
 private:
+    // Reads and decodes a picture; empty, after its console line, on failure.
+    Image readPicture(const std::string& name, std::int32_t& size, std::uint32_t& stamp);
+
     std::vector<std::unique_ptr<DataSource>> sources_;
 };
 

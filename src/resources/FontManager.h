@@ -6,6 +6,11 @@
 #include "resources/ResourceManager.h"
 
 class FontManager : public ResourceManager<FontResource> {
+public:
+    // After the window was made anew: every cached font's texture is made
+    // again in the new window's context, in place (see TextureManager).
+    void restore();
+
 protected:
     // The file system's loadFont; with no file system wired, every name is
     // missing.

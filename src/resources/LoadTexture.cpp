@@ -11,6 +11,30 @@
 #include <string>
 
 Ref<OrbTexture> FileSystem::loadTexture(const std::string& name) {
+    std::int32_t size = 0;
+    std::uint32_t stamp = 0;
+    const Image image = readPicture(name, size, stamp);
+    if (image.empty()) {
+        return {};
+    }
+    return makeTexture(name, image, nullptr, size, stamp);
+}
+
+Ref<Texture> FileSystem::remakeTexture(const std::string& name) {
+    std::int32_t size = 0;
+    std::uint32_t stamp = 0;
+    const Image image = readPicture(name, size, stamp);
+    if (image.empty()) {
+        return {};
+    }
+    Ref<Texture> texture = Texture::fromImage(name, image);
+    if (!texture) {
+        consoleLine("Cannot create texture: " + name);
+    }
+    return texture;
+}
+
+Image FileSystem::readPicture(const std::string& name, std::int32_t& size, std::uint32_t& stamp) {
     if (!exists(name)) {
         consoleLine("Cannot find texture: " + name);
         return {};
@@ -21,12 +45,14 @@ Ref<OrbTexture> FileSystem::loadTexture(const std::string& name) {
         return {};
     }
     std::string error;
-    const Image image = decodeImage(file->data.data(), static_cast<std::size_t>(file->size), error);
+    Image image = decodeImage(file->data.data(), static_cast<std::size_t>(file->size), error);
     if (image.empty()) {
         consoleLine("Cannot decode texture: " + name + " (" + error + ")");
         return {};
     }
-    return makeTexture(name, image, nullptr, file->size, file->stamp);
+    size = file->size;
+    stamp = file->stamp;
+    return image;
 }
 
 Ref<OrbTexture> FileSystem::makeTexture(const std::string& name, const Image& image,

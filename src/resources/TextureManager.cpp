@@ -13,6 +13,19 @@ void TextureManager::clear() {
     ResourceManager<OrbTexture>::clear();
 }
 
+void TextureManager::restore() {
+    FileSystem fallback;
+    FileSystem& files = fileSystem_ ? *fileSystem_ : fallback;
+    forEach([&files](const std::string& name, const Ref<OrbTexture>& cached) {
+        if (!cached || !cached->texture()) {
+            return; // a name that failed stays failed
+        }
+        if (Ref<Texture> fresh = files.remakeTexture(name)) {
+            cached->texture()->adopt(*fresh);
+        }
+    });
+}
+
 Ref<OrbTexture> TextureManager::load(const std::string& name) {
     if (!fileSystem_) {
         return FileSystem().loadTexture(name);

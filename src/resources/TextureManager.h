@@ -17,6 +17,10 @@ public:
     // Decodes the named files of the wired file system ahead; nothing without one.
     void prefetch(std::vector<std::string> names);
     void clear() override;
+    // After the window was made anew: every cached texture gets its texels
+    // again in the new window's context, in place, so that everything
+    // holding it shows it as before.
+    void restore();
 
 protected:
     // The file system's loadTexture; with no file system wired, every name is

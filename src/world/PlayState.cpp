@@ -21,6 +21,7 @@
 #include "world/KeyboardMouseController.h"
 #include "world/PhysicsStep.h"
 #include "world/PlayerStart.h"
+#include "world/SettingsScreen.h"
 
 #include <cstdio>
 
@@ -192,6 +193,7 @@ void PlayState::draw(float frameSeconds) {
     guiOverlay.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
     hudLabel.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
     runTracker_.draw(hudFont, menuFade_);
+    settingsScreen.draw(menuFade_);
 
     const RenderDevice* device = RenderDevice::current();
     const float measured = device ? static_cast<float>(device->frameRate()) : 0.0f;
@@ -230,9 +232,14 @@ void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
     menuPicture.addTo(overlay);
     winPicture.addTo(overlay);
     runTracker_.addTo(overlay);
+    settingsScreen.addTo(overlay);
 }
 
 void PlayState::handleEvent(const InputEvent& event) {
+    // The settings screen opens from the menu and, while open, takes the input.
+    if (settingsScreen.handleEvent(event, menuShown_)) {
+        return;
+    }
     if (keyboardMouseController.handleEvent(event)) {
         return;
     }

@@ -19,6 +19,10 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/corvantis-test-bus}"
 
 WORK=$(mktemp -d)
+# The player's own settings live here, not in the config folder of whoever
+# runs the tests: a game started by a script reads and writes only this.
+export XDG_CONFIG_HOME="$WORK/player-config"
+USER_SETTINGS="$XDG_CONFIG_HOME/corvantis/sysconfig.ini"
 GAME_PID=""
 WINDOW=""
 # The game keeps the best run in the player's data folder: one of the test's
@@ -163,4 +167,39 @@ wait_for_menu() {
             count:yellow:0,0.9,1,1 | paste -sd ' ')
         [ "$title" -ge 1000 ] && [ "$call" -ge 200 ] && break
     done
+}
+
+# The settings screen: Tab on the menu opens it; the title "SETTINGS" across
+# the top of its panel (light cyan where the menu has none) shows it is open.
+# Waits up to ten seconds; the picture is settings.png.
+open_settings() {
+    local shown=0
+    for ((try = 0; try < 20; try++)); do
+        [ $((try % 6)) -eq 0 ] && send_key Tab
+        sleep 0.5
+        capture settings
+        shown=$(measure count settings cyan 0.38 0.07 0.62 0.13)
+        [ "$shown" -ge 150 ] && return 0
+    done
+    fail "the settings screen did not open ($shown cyan pixels in its title)"
+}
+
+# Waits up to ten seconds for the player's settings file to hold the line $1.
+wait_for_user_setting() {
+    for ((try = 0; try < 40; try++)); do
+        if [ -f "$USER_SETTINGS" ] && [[ $'\n'"$(<"$USER_SETTINGS")"$'\n' == *$'\n'"$1"$'\n'* ]]; then
+            return 0
+        fi
+        sleep 0.25
+    done
+    fail "the player's settings file never held '$1': $(cat "$USER_SETTINGS" 2>/dev/null)"
+}
+
+# The lines of the player's settings file that are neither comments nor blank.
+user_setting_lines() {
+    local line lines=()
+    while IFS= read -r line; do
+        [ -n "$line" ] && [ "${line:0:1}" != ";" ] && lines+=("$line")
+    done <"$USER_SETTINGS"
+    printf '%s\n' "${lines[@]}"
 }

@@ -1,0 +1,35 @@
+#pragma once
+// The ten actions of sysconfig.ini's [keys] section, in the file's order:
+// the key each is stored under, the words a player reads for it, and its
+// field in KeyBindings. The settings screen lists them and the rebinding
+// rules name them.
+
+#include "app/SystemSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct KeyAction {
+    const char* key;   // in the [keys] section
+    const char* label; // as the settings screen shows it
+    std::int32_t KeyBindings::*field;
+};
+
+inline constexpr std::array<KeyAction, 10> kKeyActions = {{
+    {"up", "Move up", &KeyBindings::up},
+    {"down", "Move down", &KeyBindings::down},
+    {"left", "Move left", &KeyBindings::left},
+    {"right", "Move right", &KeyBindings::right},
+    {"togglePlayer2", "Second player", &KeyBindings::togglePlayer2},
+    {"pause", "Start / pause", &KeyBindings::pause},
+    {"slowmo", "Slow motion", &KeyBindings::slowmo},
+    {"restart", "Restart", &KeyBindings::restart},
+    {"quit", "Quit", &KeyBindings::quit},
+    {"screenshot", "Screenshot", &KeyBindings::screenshot},
+}};
+
+// The key that opens the settings from the menu. It belongs to no action of
+// the file, so the rebinding rules keep it free.
+inline constexpr std::int32_t kSettingsKey = 9; // Tab
+inline constexpr const char* kSettingsKeyLabel = "Settings";

@@ -1,0 +1,80 @@
+#pragma once
+// The settings screen, a page over the menu: the rows of SettingsPage drawn
+// on the overlay, worked by keyboard, mouse or joystick, and the line on the
+// menu that opens it ("Settings  Tab", top right; Tab, a click on the line,
+// or the joystick's first button while the menu shows).
+//
+// Keyboard: Up and Down (or the movement keys) choose a row, Left and Right
+// change its value, Enter or Space switches it or waits for a new key, Del or
+// Bksp leaves a key row without a key, Esc or Tab goes back to the menu.
+// While a key row waits, the next key pressed is the new key, whatever it is
+// (Esc too); a click or a joystick button keeps the old one. Mouse: a click
+// chooses a row and switches it or (left or right of a value's middle) steps
+// it down or up, the wheel steps, the right button unbinds a key. Pointing
+// alone chooses nothing: a new window under a resting pointer would move
+// the keyboard's choice. Joystick: the
+// hat or the first stick chooses and steps, button 1 switches, button 2 goes
+// back.
+//
+// While it is open the screen takes every event but the window's close
+// request, so nothing reaches the ships or the play state's keys. A change
+// of the window options makes the window anew before the next frame
+// (restartWindow), with every texture and font loaded again.
+
+#include "display/Sprite.h"
+#include "display/TextLabel.h"
+#include "player/SettingsPage.h"
+
+#include <array>
+#include <cstdint>
+
+class DisplayList;
+class InputEvent;
+
+class SettingsScreen {
+public:
+    // True when the event was the screen's (opening it, or anything while open).
+    bool handleEvent(const InputEvent& event, bool menuShown);
+    // Once a frame: lays the screen out for the menu's opacity, and makes the
+    // window anew when a change asks for it.
+    void draw(float menuFade);
+    void addTo(DisplayList& overlay);
+
+    bool isOpen() const { return open_; }
+    void open();
+    void close();
+    SettingsPage& page() { return page_; }
+
+private:
+    struct Point {
+        float x, y;
+    };
+
+    bool handleOpenEvent(const InputEvent& event);
+    bool handleMenuEvent(const InputEvent& event);
+    void handleKey(std::int32_t code);
+    void handleJoystickDirection(int dx, int dy);
+    // Overlay units (800 x 600) of a window pixel.
+    static Point toOverlay(std::int32_t x, std::int32_t y);
+    // The row under an overlay point, or kRowCount.
+    static std::size_t rowAt(Point p);
+    static float rowTop(std::size_t row);
+
+    SettingsPage page_;
+    bool open_ = false;
+    float entryFade_ = 0.0f;
+    int stickX_ = 0, stickY_ = 0; // the first stick's last direction, -1, 0, 1
+
+    Sprite shade_;  // darkens the menu
+    Sprite panel_;  // behind the rows
+    Sprite marker_; // behind the chosen row
+    Sprite entryPanel_;
+    TextLabel title_;
+    TextLabel message_;
+    TextLabel help_;
+    TextLabel entry_;
+    std::array<TextLabel, SettingsPage::kRowCount> labels_;
+    std::array<TextLabel, SettingsPage::kRowCount> values_;
+};
+
+extern SettingsScreen settingsScreen;
