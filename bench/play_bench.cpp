@@ -22,6 +22,7 @@
 #include "resources/TextureManager.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
+#include "world/GameWorld.h"
 #include "world/PlayState.h"
 
 #include <benchmark/benchmark.h>
@@ -99,6 +100,7 @@ void topUpScene() {
     }
     for (int n = count(isShot); n < kShots; ++n) {
         Ref<Projectile> shot(new Projectile);
+        shot->enterWorld(gameWorld);
         shot->configure(n % 2 == 0 ? "Normal Shot" : "Enemy Normal Shot");
         const auto angle = static_cast<float>(randomBetween(0.0, 6.2831853));
         const Vector3 at(static_cast<float>(randomBetween(0.5, 9.0)),
@@ -109,8 +111,8 @@ void topUpScene() {
     for (int n = count(isEffect); n < 2 * kExplosions; n += 2) {
         const Vector3 at(static_cast<float>(randomBetween(0.5, 9.0)),
                          static_cast<float>(randomBetween(0.5, 7.0)), 0.0f);
-        spawnEffect("Ship Explode", at, Vector3());
-        spawnEffect("Shockwave", at, Vector3());
+        spawnEffect(gameWorld, "Ship Explode", at, Vector3());
+        spawnEffect(gameWorld, "Shockwave", at, Vector3());
     }
     entityRegistry.flush();
 }

@@ -2,12 +2,11 @@
 
 #include "audio/SoundSystem.h"
 #include "config/IniDocument.h"
+#include "entities/EntityWorld.h"
 #include "entities/ParticleEmitter.h"
 #include "kit/DeterministicMath.h"
 #include "physics/CollisionResult.h"
 #include "resources/TextureLookup.h"
-#include "world/CameraShake.h"
-#include "world/EntityRegistry.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ void Projectile::configure(const std::string& section) {
     const float size = gameSettings.getFloat(section, "size");
     sprite.setSize(size, size);
     sprite.centreOrigin();
-    addShake(kShotShake);
+    world().addShake(kShotShake);
     circle.radius = size / 2.0f;
 
     sprite.setTexture(getTexture(section, "texture"));
@@ -112,7 +111,7 @@ void Projectile::onCollision(const CollisionResult& result) {
     if (!result.impulseApplied) {
         return;
     }
-    const Ref<Entity> other = entityRegistry.find(result.otherId);
+    const Ref<Entity> other = world().find(result.otherId);
     if (other) {
         if (RigidBody* otherBody = other->body(); otherBody && !result.contacts.empty()) {
             const Vector2& n = result.contacts.front().normal;
@@ -122,7 +121,7 @@ void Projectile::onCollision(const CollisionResult& result) {
         const bool isShot = otherShape && otherShape->projectile;
         if (!isShot && other->team() == hurts) {
             other->damage(damageValue);
-            addShake(kHitShake);
+            world().addShake(kHitShake);
         }
     }
     if (bounces > 0) {
@@ -140,7 +139,7 @@ void Projectile::expire() {
     }
     expired_ = true;
     if (explodes == 1) {
-        spawnExplosion(rigidBody);
+        spawnExplosion(world(), rigidBody);
     }
-    entityRegistry.remove(Ref<Entity>(this));
+    world().remove(Ref<Entity>(this));
 }
