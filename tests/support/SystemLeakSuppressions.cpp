@@ -1,5 +1,5 @@
-#pragma once
-// Include in exactly one source file of a windowed test binary.
+// Built once as the test_leak_suppressions object library and linked into
+// every test binary (tests/CMakeLists.txt).
 //
 // SDL's video start-up (through sdl12-compat and SDL 2) and the D-Bus
 // connection it opens keep a few allocations until the process ends, which
