@@ -8,6 +8,7 @@
 // frames per second of wall-clock time (the software renderer draws on threads of its own). Run
 // under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 and SDL_AUDIODRIVER=dummy.
 
+#include "../tests/support/GameContent.h"
 #include "WindowManager.h"
 #include "config/IniDocument.h"
 #include "display/Display.h"
@@ -43,12 +44,8 @@ void loadGame() {
         return;
     }
     loaded = true;
-    const std::string run = CORVANTIS_RUN_DIR;
-    gameSettings = IniDocument(run + "/config.ini");
-    particleSettings = IniDocument(run + "/particle.ini");
-    fileSystem.mount(run + "/data.zip");
-    textureManager.setFileSystem(&fileSystem);
-    fontManager.setFileSystem(&fileSystem);
+    readContentSettings(CORVANTIS_RUN_DIR);
+    mountContentData(CORVANTIS_RUN_DIR);
     // The default content's 4 samples; CORVANTIS_SAMPLES=0 measures without
     // multisampling.
     const char* samples = std::getenv("CORVANTIS_SAMPLES");

@@ -18,6 +18,7 @@
 #include "main/StartUp.h"
 #include "physics/RigidBody.h"
 #include "resources/TextureLookup.h"
+#include "support/GameContent.h"
 #include "support/TestWindow.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
@@ -123,8 +124,7 @@ TEST(Soak, TwoRandomPlayersPlayToTheWinPictureWithFiniteBodiesAndFlatMemory) {
     const double warmUp = std::min(kLongestWarmUp, duration / 2.0);
 
     writeSystemSettings();
-    gameSettings = IniDocument(std::string(CORVANTIS_RUN_DIR) + "/config.ini");
-    particleSettings = IniDocument(std::string(CORVANTIS_RUN_DIR) + "/particle.ini");
+    readContentSettings(CORVANTIS_RUN_DIR);
     drivenNow = 0.0;
     Clock::setSource(drivenClock);
     startUp();
