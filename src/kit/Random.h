@@ -14,8 +14,6 @@ public:
     static constexpr int kMax = 32767;
 
     static void seed(std::uint32_t seed) { state_ = seed; }
-    // The whole state: seeding with it carries the sequence on from here.
-    static std::uint32_t state() { return state_; }
     static int next() {
         state_ = state_ * 214013u + 2531011u;
         return static_cast<int>((state_ >> 16) & 0x7FFFu);
