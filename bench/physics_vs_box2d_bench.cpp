@@ -34,6 +34,7 @@
 #include "physics/CircleShape.h"
 #include "physics/PointAttractor.h"
 #include "physics/RigidBody.h"
+#include "world/CollisionPass.h"
 #include "world/EntityRegistry.h"
 #include "world/PhysicsStep.h"
 
@@ -128,7 +129,7 @@ int stepsPerRun() {
 
 // One step of play as the play state runs it.
 [[gnu::noinline]] void stepOurs() {
-    stepPhysics(kBlackHole, kStep);
+    stepPhysics(entityRegistry, collisionPass, kBlackHole, kStep);
     entityRegistry.updateAll(kStep);
 }
 

@@ -8,6 +8,7 @@
 // frames per second of wall-clock time (the software renderer draws on threads of its own). Run
 // under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 and SDL_AUDIODRIVER=dummy.
 
+#include "../tests/support/GameContent.h"
 #include "WindowManager.h"
 #include "config/IniDocument.h"
 #include "display/Display.h"
@@ -22,6 +23,7 @@
 #include "resources/TextureManager.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
+#include "world/GameWorld.h"
 #include "world/PlayState.h"
 
 #include <benchmark/benchmark.h>
@@ -42,12 +44,8 @@ void loadGame() {
         return;
     }
     loaded = true;
-    const std::string run = CORVANTIS_RUN_DIR;
-    gameSettings = IniDocument(run + "/config.ini");
-    particleSettings = IniDocument(run + "/particle.ini");
-    fileSystem.mount(run + "/data.zip");
-    textureManager.setFileSystem(&fileSystem);
-    fontManager.setFileSystem(&fileSystem);
+    readContentSettings(CORVANTIS_RUN_DIR);
+    mountContentData(CORVANTIS_RUN_DIR);
     // The default content's 4 samples; CORVANTIS_SAMPLES=0 measures without
     // multisampling.
     const char* samples = std::getenv("CORVANTIS_SAMPLES");
@@ -99,6 +97,7 @@ void topUpScene() {
     }
     for (int n = count(isShot); n < kShots; ++n) {
         Ref<Projectile> shot(new Projectile);
+        shot->enterWorld(gameWorld);
         shot->configure(n % 2 == 0 ? "Normal Shot" : "Enemy Normal Shot");
         const auto angle = static_cast<float>(randomBetween(0.0, 6.2831853));
         const Vector3 at(static_cast<float>(randomBetween(0.5, 9.0)),
@@ -109,8 +108,8 @@ void topUpScene() {
     for (int n = count(isEffect); n < 2 * kExplosions; n += 2) {
         const Vector3 at(static_cast<float>(randomBetween(0.5, 9.0)),
                          static_cast<float>(randomBetween(0.5, 7.0)), 0.0f);
-        spawnEffect("Ship Explode", at, Vector3());
-        spawnEffect("Shockwave", at, Vector3());
+        spawnEffect(gameWorld, "Ship Explode", at, Vector3());
+        spawnEffect(gameWorld, "Shockwave", at, Vector3());
     }
     entityRegistry.flush();
 }

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-SoundSystem soundSystem;
-
 namespace {
 
 // Pitch factors the mixer is asked for; frequencies that would ask for less

@@ -3,10 +3,6 @@
 #include "physics/RigidBody.h"
 #include "physics/Shape.h"
 
-// Constant-initialised, so the entities built during static initialisation
-// (the arena first, then the black hole) already find 100 here.
-EntityId nextEntityId = 100;
-
 Entity::Entity() : id(nextEntityId++) {}
 
 Entity::~Entity() = default;

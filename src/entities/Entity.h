@@ -19,6 +19,7 @@
 #include <string>
 
 class DisplayList;
+class EntityWorld;
 class Shape;
 struct CollisionResult;
 struct RigidBody;
@@ -55,9 +56,18 @@ public:
 
     const EntityId id;
 
+    // The world this entity lives in, handed to it by the world as it joins
+    // (or by its creator just before). Not owned; the world outlives it.
+    void enterWorld(EntityWorld& world) { world_ = &world; }
+    EntityWorld& world() const { return *world_; }
+    bool inWorld() const { return world_ != nullptr; }
+
 protected:
     // Sets body() to the pose (x, y, angle) and motion (velocity x, y, spin)
     // and lets shape() follow it: the place operation of the entities that
     // own a body. Either part missing is skipped.
     void placeBody(const Vector3& posAngle, const Vector3& velocity);
+
+private:
+    EntityWorld* world_ = nullptr;
 };

@@ -1,12 +1,12 @@
 #include "entities/HealthDropper.h"
 
 #include "audio/SoundSystem.h"
+#include "entities/EntityWorld.h"
 #include "entities/HealthItem.h"
 #include "kit/Console.h"
-#include "world/EntityRegistry.h"
 
 void HealthDropper::onDeath() {
-    entityRegistry.remove(Ref<Entity>(this));
+    world().remove(Ref<Entity>(this));
     consoleLine("Trying to drop health item");
     Ref<HealthItem> item(new HealthItem);
     item->configure("Health");
@@ -15,6 +15,6 @@ void HealthDropper::onDeath() {
     // Mass 0 makes the body immovable and unpulled: the item lies where the
     // enemy died until a ship of its team touches it.
     item->rigidBody.setMass(0.0f);
-    entityRegistry.add(item);
+    world().add(item);
     soundSystem.playSound(deathSound, 1.0f);
 }

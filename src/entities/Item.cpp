@@ -1,11 +1,11 @@
 #include "entities/Item.h"
 
 #include "config/IniDocument.h"
+#include "entities/EntityWorld.h"
 #include "entities/RunTally.h"
 #include "kit/Console.h"
 #include "physics/CollisionResult.h"
 #include "resources/TextureLookup.h"
-#include "world/EntityRegistry.h"
 
 #include <sstream>
 
@@ -60,7 +60,7 @@ void Item::render(DisplayList& world, DisplayList&) {
 
 void Item::onCollision(const CollisionResult& result) {
     // Resting contact counts too: a ship that stops against an item picks it up.
-    const Ref<Entity> other = entityRegistry.find(result.otherId);
+    const Ref<Entity> other = world().find(result.otherId);
     if (!other || other->team() != affects) {
         return;
     }
@@ -78,5 +78,5 @@ void Item::onCollision(const CollisionResult& result) {
 }
 
 void Item::removeSelf() {
-    entityRegistry.remove(Ref<Entity>(this));
+    world().remove(Ref<Entity>(this));
 }

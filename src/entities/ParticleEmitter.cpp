@@ -1,12 +1,12 @@
 #include "entities/ParticleEmitter.h"
 
 #include "config/IniDocument.h"
+#include "entities/EntityWorld.h"
 #include "entities/RandomBetween.h"
 #include "kit/Console.h"
 #include "kit/DeterministicMath.h"
 #include "resources/TextureLookup.h"
 #include "resources/TextureManager.h"
-#include "world/EntityRegistry.h"
 
 namespace {
 
@@ -22,18 +22,19 @@ constexpr int kMaxParticles = 10000;
 
 } // namespace
 
-void spawnEffect(const std::string& section, const Vector3& origin, const Vector3& velocity) {
+void spawnEffect(EntityWorld& world, const std::string& section, const Vector3& origin,
+                 const Vector3& velocity) {
     Ref<ParticleEmitter> emitter(new ParticleEmitter);
     emitter->setMotion(origin, velocity);
     emitter->configure(section);
-    entityRegistry.add(emitter);
+    world.add(emitter);
 }
 
-void spawnExplosion(const RigidBody& body) {
+void spawnExplosion(EntityWorld& world, const RigidBody& body) {
     const Vector3 origin(body.position.x, body.position.y, body.angle);
     const Vector3 motion(body.velocity.x, body.velocity.y, body.angularVelocity);
-    spawnEffect("Ship Explode", origin, motion);
-    spawnEffect("Shockwave", origin, motion);
+    spawnEffect(world, "Ship Explode", origin, motion);
+    spawnEffect(world, "Shockwave", origin, motion);
 }
 
 void ParticleEmitter::setMotion(const Vector3& start, const Vector3& motion) {
@@ -98,7 +99,7 @@ void ParticleEmitter::animate(float dt) {
     if (longest >= 0.0f) {
         return;
     }
-    entityRegistry.remove(Ref<Entity>(this));
+    world().remove(Ref<Entity>(this));
 }
 
 void ParticleEmitter::render(DisplayList& world, DisplayList&) {

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+class EntityWorld;
+struct RigidBody;
+
 class ParticleEmitter : public Entity {
 public:
     void animate(float dt) override;
@@ -33,9 +36,10 @@ public:
 
 // Starts the effect of a particleSettings section: origin is a body's
 // (x, y, angle), velocity its (velocity x, velocity y, spin). The emitter
-// joins the registry at the next flush.
-void spawnEffect(const std::string& section, const Vector3& origin, const Vector3& velocity);
+// joins the world at the next flush.
+void spawnEffect(EntityWorld& world, const std::string& section, const Vector3& origin,
+                 const Vector3& velocity);
 
 // An explosion: "Ship Explode", then "Shockwave", both from the body's pose
 // with its velocity and spin. Ships die and shots burst this way.
-void spawnExplosion(const RigidBody& body);
+void spawnExplosion(EntityWorld& world, const RigidBody& body);

@@ -1,9 +1,8 @@
 #include "entities/PlayerShip.h"
 
 #include "audio/SoundSystem.h"
+#include "entities/EntityWorld.h"
 #include "resources/TextureLookup.h"
-#include "world/EntityRegistry.h"
-#include "world/HudObjects.h"
 
 #include <cstdio>
 
@@ -37,7 +36,7 @@ void PlayerShip::update(float dt) {
     circle.setState(rigidBody);
     const float r = hitPoints / hitPointCap;
     statusLabel.setColour(1.0f, r, r, 1.0f);
-    statusLabel.setFont(hudFont, kStatusGlyphSize);
+    statusLabel.setFont(world().headUpFont(), kStatusGlyphSize);
     statusLabel.setPose(kStatusX, kStatusY, 0.0f);
     char text[64];
     std::snprintf(text, sizeof text, "%3.0f", hitPoints * kStatusScale);
@@ -71,6 +70,6 @@ void PlayerShip::damage(float amount) {
 
 void PlayerShip::onDeath() {
     destroyed = true;
-    entityRegistry.remove(Ref<Entity>(this));
+    world().remove(Ref<Entity>(this));
     soundSystem.playSound(deathSound, 1.0f);
 }

@@ -2,13 +2,12 @@
 
 #include "audio/SoundSystem.h"
 #include "config/IniDocument.h"
+#include "entities/EntityWorld.h"
 #include "entities/ParticleEmitter.h"
 #include "entities/RunTally.h"
 #include "kit/DeterministicMath.h"
 #include "physics/CollisionResult.h"
 #include "resources/TextureLookup.h"
-#include "world/CameraShake.h"
-#include "world/EntityRegistry.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ void Projectile::configure(const std::string& section) {
     const float size = gameSettings.getFloat(section, "size");
     sprite.setSize(size, size);
     sprite.centreOrigin();
-    addShake(kShotShake);
+    world().addShake(kShotShake);
     circle.radius = size / 2.0f;
 
     sprite.setTexture(getTexture(section, "texture"));
@@ -113,7 +112,7 @@ void Projectile::onCollision(const CollisionResult& result) {
     if (!result.impulseApplied) {
         return;
     }
-    const Ref<Entity> other = entityRegistry.find(result.otherId);
+    const Ref<Entity> other = world().find(result.otherId);
     if (other) {
         if (RigidBody* otherBody = other->body(); otherBody && !result.contacts.empty()) {
             const Vector2& n = result.contacts.front().normal;
@@ -124,7 +123,7 @@ void Projectile::onCollision(const CollisionResult& result) {
         if (!isShot && other->team() == hurts) {
             const bool raiderStanding = isStandingRaider(*other);
             other->damage(damageValue);
-            addShake(kHitShake);
+            world().addShake(kHitShake);
             if (isRaider(*other)) {
                 creditShooter(raiderStanding && !isStandingRaider(*other));
             }
@@ -140,7 +139,7 @@ void Projectile::onCollision(const CollisionResult& result) {
 void Projectile::creditShooter(bool destroyedRaider) {
     // A player's ship that has left the registry is out of its run: its last
     // shots still in flight are not counted.
-    RunTally* tally = runTallyOf(entityRegistry.find(shooter).get());
+    RunTally* tally = runTallyOf(world().find(shooter).get());
     if (!tally) {
         return;
     }
@@ -161,7 +160,7 @@ void Projectile::expire() {
     }
     expired_ = true;
     if (explodes == 1) {
-        spawnExplosion(rigidBody);
+        spawnExplosion(world(), rigidBody);
     }
-    entityRegistry.remove(Ref<Entity>(this));
+    world().remove(Ref<Entity>(this));
 }

@@ -2,9 +2,9 @@
 
 #include "audio/SoundSystem.h"
 #include "config/IniDocument.h"
+#include "entities/EntityWorld.h"
 #include "entities/ParticleEmitter.h"
 #include "resources/TextureLookup.h"
-#include "world/CameraShake.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ void Ship::setSkins(const Ref<OrbTexture>& top, const Ref<OrbTexture>& middle) {
 void Ship::damage(float amount) {
     hitPoints -= amount;
     if (hitPoints <= 0.0f) {
-        spawnExplosion(rigidBody);
-        addShake(kDeathShake);
+        spawnExplosion(world(), rigidBody);
+        world().addShake(kDeathShake);
         onDeath();
     }
     // The cap is the configured hit points: healing never goes past them.

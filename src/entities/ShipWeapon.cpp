@@ -2,10 +2,10 @@
 // player and enemy ships share.
 
 #include "config/IniDocument.h"
+#include "entities/EntityWorld.h"
 #include "entities/Projectile.h"
 #include "entities/Ship.h"
 #include "kit/DeterministicMath.h"
-#include "world/EntityRegistry.h"
 
 namespace {
 
@@ -34,6 +34,7 @@ float Ship::fire(const std::string& section) {
     const Vector2 aimDirection = direction(aimAngle);
     const Vector2 sideDirections[2] = {direction(aimAngle - kRocketSpread),
                                        direction(aimAngle + kRocketSpread)};
+    shot->enterWorld(world()); // its shake is raised as it is configured
     shot->configure(section);
 
     const Vector2 centre = rigidBody.position;
@@ -50,7 +51,7 @@ float Ship::fire(const std::string& section) {
         shot->place(Vector3(at.x, at.y, rigidBody.angle), Vector3(velocity.x, velocity.y, 0.0f));
     }
     shot->shooter = id;
-    entityRegistry.add(shot);
+    world().add(shot);
     ++shotCount;
     return period;
 }

@@ -19,11 +19,11 @@ bool exempt(const RigidBody& a, const RigidBody& b) {
 
 } // namespace
 
-bool resolveContacts(const CollisionResult& result, RigidBody* a, RigidBody* b, float restitution,
-                     float dt) {
-    refreshWorldBody();
-    RigidBody& first = a ? *a : worldBody;
-    RigidBody& second = b ? *b : worldBody;
+bool resolveContacts(const CollisionResult& result, RigidBody* a, RigidBody* b,
+                     RigidBody& immovable, float restitution, float dt) {
+    refreshWorldBody(immovable);
+    RigidBody& first = a ? *a : immovable;
+    RigidBody& second = b ? *b : immovable;
     if (&first == &second) {
         return false;
     }

@@ -4,7 +4,8 @@
 // For every contact, in order: a penetration correction (a force of
 // 0.5 x depth along the normal, always applied), then a contact impulse of
 // restitution e when the bodies approach along the normal. A missing body
-// stands for the immovable worldBody. All pushes go into the accumulators, so
+// stands for `immovable` (the game's worldBody), which the resolver puts back
+// at rest before it is used. All pushes go into the accumulators, so
 // every contact and every pair is computed from the same velocities.
 //
 // No contact impulse arises between a shielded and a rocket body, between two
@@ -16,5 +17,5 @@ struct RigidBody;
 
 // Returns true if at least one contact produced a contact impulse. The
 // normals of the result point from b toward a.
-bool resolveContacts(const CollisionResult& result, RigidBody* a, RigidBody* b, float restitution,
-                     float dt);
+bool resolveContacts(const CollisionResult& result, RigidBody* a, RigidBody* b,
+                     RigidBody& immovable, float restitution, float dt);

@@ -11,8 +11,7 @@ constexpr float kCutOff = 0.01f;
 // almost nothing.
 constexpr float kMinLength = 0.000001f;
 
-float amount = 0.0f;
-Vector2 offset;
+ShakeState shake;
 
 // A coordinate in [-1, 1] from the next value of the game's generator.
 float drawCoordinate() {
@@ -34,29 +33,33 @@ Vector2 drawDirection() {
 
 void addShake(float strength) {
     float target = systemSettings.shake_scale * strength;
-    if (amount < target) {
-        amount = target;
+    if (shake.amount < target) {
+        shake.amount = target;
     }
 }
 
 void updateShake() {
-    amount *= systemSettings.shake_decay;
-    if (amount < kCutOff) {
-        amount = 0.0f;
+    shake.amount *= systemSettings.shake_decay;
+    if (shake.amount < kCutOff) {
+        shake.amount = 0.0f;
     }
     const float smooth = systemSettings.shake_smooth;
-    offset = (1.0f - smooth) * drawDirection() + smooth * offset;
+    shake.offset = (1.0f - smooth) * drawDirection() + smooth * shake.offset;
 }
 
 void resetShake() {
-    amount = 0.0f;
-    offset = Vector2();
+    shake.amount = 0.0f;
+    shake.offset = Vector2();
+}
+
+ShakeState& shakeState() {
+    return shake;
 }
 
 float shakeAmount() {
-    return amount;
+    return shake.amount;
 }
 
 Vector2 shakeOffset() {
-    return offset;
+    return shake.offset;
 }

@@ -11,6 +11,15 @@
 
 #include "kit/Vector2.h"
 
+// What the shake carries from step to step.
+struct ShakeState {
+    float amount = 0.0f; // displacement length, world units
+    Vector2 offset;      // smoothed direction, length at most 1
+};
+
+// The one shake the functions below work on.
+ShakeState& shakeState();
+
 // Raises the amount to shake_scale × strength unless it is already larger:
 // shakes do not add up, the strongest wins and then decays.
 void addShake(float strength);

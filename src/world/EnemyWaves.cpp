@@ -25,10 +25,7 @@ constexpr double kKinds = 4.0;
 
 const char* const kEnemySections[] = {"Enemy", "Enemy2", "Enemy3", "Enemy4"};
 
-float spawnTimerValue = 0.0f;
-int spawnCountValue = 0;
-float difficultyTimerValue = 0.0f;
-float spawnIntervalValue = 0.0f;
+WaveState waves;
 
 // The kind from a draw in [0, 4]: each unit interval is one kind, the lower
 // end belonging to the kind below (only 0 itself to the first).
@@ -48,32 +45,32 @@ const char* enemySection(float k) {
 } // namespace
 
 void advanceWaves(float dt) {
-    spawnTimerValue += dt;
-    difficultyTimerValue += dt;
-    if (spawnTimerValue >= spawnIntervalValue) {
-        if (spawnCountValue >= kSpawnLimit) {
+    waves.spawnTimer += dt;
+    waves.difficultyTimer += dt;
+    if (waves.spawnTimer >= waves.spawnInterval) {
+        if (waves.spawnCount >= kSpawnLimit) {
             // The timer is not reset: the picture is set again every step.
             showWinPicture();
         } else {
             spawnEnemy();
-            ++spawnCountValue;
-            spawnTimerValue = 0.0f; // the rest of the step is dropped
+            ++waves.spawnCount;
+            waves.spawnTimer = 0.0f; // the rest of the step is dropped
         }
     }
-    if (difficultyTimerValue >= kDifficultyPeriod && spawnIntervalValue >= kShrinkWhileAtLeast) {
-        difficultyTimerValue = 0.0f;
-        spawnIntervalValue -= kIntervalStep;
+    if (waves.difficultyTimer >= kDifficultyPeriod && waves.spawnInterval >= kShrinkWhileAtLeast) {
+        waves.difficultyTimer = 0.0f;
+        waves.spawnInterval -= kIntervalStep;
     }
 }
 
 void resetWaves() {
-    spawnCountValue = 0;
-    spawnIntervalValue = kFirstInterval;
+    waves.spawnCount = 0;
+    waves.spawnInterval = kFirstInterval;
 }
 
 void resetWaveTimers() {
-    spawnTimerValue = 0.0f;
-    difficultyTimerValue = 0.0f;
+    waves.spawnTimer = 0.0f;
+    waves.difficultyTimer = 0.0f;
 }
 
 void spawnEnemy() {
@@ -99,18 +96,22 @@ void showWinPicture() {
 }
 
 bool wavesOver() {
-    return spawnCountValue >= kSpawnLimit && spawnTimerValue >= spawnIntervalValue;
+    return waves.spawnCount >= kSpawnLimit && waves.spawnTimer >= waves.spawnInterval;
+}
+
+WaveState& waveState() {
+    return waves;
 }
 
 int spawnCount() {
-    return spawnCountValue;
+    return waves.spawnCount;
 }
 float spawnInterval() {
-    return spawnIntervalValue;
+    return waves.spawnInterval;
 }
 float spawnTimer() {
-    return spawnTimerValue;
+    return waves.spawnTimer;
 }
 float difficultyTimer() {
-    return difficultyTimerValue;
+    return waves.difficultyTimer;
 }

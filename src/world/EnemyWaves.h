@@ -9,6 +9,17 @@
 // over. Every duration is game time: the slow-motion-scaled fixed steps, and
 // nothing advances while the menu is shown.
 
+// What the waves carry from step to step. Zero at program start.
+struct WaveState {
+    float spawnTimer = 0.0f;      // seconds of play since the last spawn
+    int spawnCount = 0;           // enemies the timer has spawned
+    float difficultyTimer = 0.0f; // seconds of play since the interval last shrank
+    float spawnInterval = 0.0f;   // seconds between spawns
+};
+
+// The one state the functions below work on.
+WaveState& waveState();
+
 // One fixed step of play, after the entities have been updated.
 void advanceWaves(float dt);
 

@@ -4,6 +4,9 @@
 
 void EntityRegistry::add(Ref<Entity> entity) {
     if (entity) {
+        if (world_) {
+            entity->enterWorld(*world_);
+        }
         pendingAdditions_.push_back(std::move(entity));
     }
 }

@@ -17,6 +17,10 @@
 // lists of the frame that is about to be drawn (a second player who left
 // while the menu was up goes at that flush). They are released when the next
 // walk begins, or by clear.
+//
+// The registry hands every entity it is given the world it belongs to (see
+// setWorld), so that entities reach the registry and the shake through that
+// interface rather than by name.
 
 #include "entities/Entity.h"
 #include "kit/Ref.h"
@@ -25,6 +29,7 @@
 #include <vector>
 
 class DisplayList;
+class EntityWorld;
 
 class EntityRegistry {
 public:
@@ -34,7 +39,11 @@ public:
     EntityRegistry(const EntityRegistry&) = delete;
     EntityRegistry& operator=(const EntityRegistry&) = delete;
 
-    // Queued: the entity joins the table at the next flush.
+    // The world handed to every entity added from now on; not owned.
+    void setWorld(EntityWorld* world) { world_ = world; }
+
+    // Queued: the entity joins the table at the next flush, and is handed
+    // the world at once.
     void add(Ref<Entity> entity);
     // Queued by id; the reference passed in is released on return.
     void remove(Ref<Entity> entity);
@@ -68,6 +77,7 @@ private:
     std::vector<EntityId> pendingRemovals_;
     std::vector<Ref<Entity>> pendingAdditions_;
     std::vector<Ref<Entity>> leftWhileDrawn_; // removed by the last renderAll
+    EntityWorld* world_ = nullptr;
 };
 
 extern EntityRegistry entityRegistry;

@@ -10,8 +10,8 @@ namespace {
 constexpr float kBouncingRestitution = 0.7f; // first pass: bodies rebound
 constexpr float kRestingRestitution = 0.0f;  // second pass: approach removed, no rebound
 
-template <class Act> void forEachBody(Act act) {
-    for (const auto& entry : entityRegistry) {
+template <class Act> void forEachBody(const EntityRegistry& registry, Act act) {
+    for (const auto& entry : registry) {
         if (RigidBody* body = entry.second->body()) {
             act(*body);
         }
@@ -20,10 +20,11 @@ template <class Act> void forEachBody(Act act) {
 
 } // namespace
 
-void stepPhysics(const PointAttractor& attractor, float dt) {
-    forEachBody([&](RigidBody& body) { attractor.apply(body, dt); });
-    runCollisionPass(kBouncingRestitution, dt);
-    forEachBody([dt](RigidBody& body) { body.integrateVelocity(dt); });
-    runCollisionPass(kRestingRestitution, dt);
-    forEachBody([dt](RigidBody& body) { body.integratePosition(dt); });
+void stepPhysics(const EntityRegistry& registry, CollisionPass& pass,
+                 const PointAttractor& attractor, float dt) {
+    forEachBody(registry, [&](RigidBody& body) { attractor.apply(body, dt); });
+    runCollisionPass(registry, pass, kBouncingRestitution, dt);
+    forEachBody(registry, [dt](RigidBody& body) { body.integrateVelocity(dt); });
+    runCollisionPass(registry, pass, kRestingRestitution, dt);
+    forEachBody(registry, [dt](RigidBody& body) { body.integratePosition(dt); });
 }

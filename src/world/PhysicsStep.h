@@ -1,5 +1,6 @@
 #pragma once
-// stepPhysics: the physics of one fixed step over every registered entity.
+// stepPhysics: the physics of one fixed step over every entity of the registry,
+// its collision passes working in `pass` (see CollisionPass.h).
 //
 // In this order: the attractor pulls every body; a collision pass with
 // restitution 0.7 (its impulses come from the previous step's velocities);
@@ -9,6 +10,9 @@
 // its controllers before and the registry's updateAll after, in which
 // entities copy their bodies into their shapes.
 
+class EntityRegistry;
+struct CollisionPass;
 struct PointAttractor;
 
-void stepPhysics(const PointAttractor& attractor, float dt);
+void stepPhysics(const EntityRegistry& registry, CollisionPass& pass,
+                 const PointAttractor& attractor, float dt);

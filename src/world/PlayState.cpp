@@ -14,6 +14,7 @@
 #include "resources/Screenshot.h"
 #include "resources/TextureLookup.h"
 #include "world/CameraShake.h"
+#include "world/CollisionPass.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
 #include "world/HudObjects.h"
@@ -167,7 +168,7 @@ void PlayState::update(float dt) {
     updateShake();
     keyboardMouseController.update(dt);
     joystickController.update(dt);
-    stepPhysics(blackHole.attractor(), dt);
+    stepPhysics(entityRegistry, collisionPass, blackHole.attractor(), dt);
     entityRegistry.updateAll(dt);
     advanceWaves(dt);
     soundSystem.update();

@@ -1,6 +1,7 @@
 #include "app/SystemSettings.h"
 #include "entities/Entity.h"
 #include "main/StartUp.h"
+#include "support/ConsoleCapture.h"
 #include "world/EntityRegistry.h"
 
 #include <filesystem>
@@ -44,9 +45,9 @@ TEST_F(ReadSystemSettingsTest, MissingFileLeavesZerosAndOneLine) {
     std::filesystem::create_directories("empty");
     std::filesystem::current_path("empty");
     systemSettings.width = 5; // start-up overwrites, it does not skip
-    testing::internal::CaptureStdout();
+    captureConsole();
     readSystemSettings();
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = capturedConsole();
     std::filesystem::current_path(fixture);
 
     EXPECT_EQ(output, "Error opening output file\n");

@@ -2,6 +2,7 @@
 #include "kit/AssertHook.h"
 #include "kit/RenderDevice.h"
 #include "kit/Window.h"
+#include "support/ConsoleCapture.h"
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
@@ -71,10 +72,10 @@ TEST_F(WindowManagerTest, EachSiteHasItsOwnSilenceSwitch) {
 
 TEST_F(WindowManagerTest, ConsoleHookPrintsOneLinePerSiteAndGoesOn) {
     WindowManager manager;
-    testing::internal::CaptureStdout();
+    captureConsole();
     callGuardedOperations(manager);
     callGuardedOperations(manager);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(capturedConsole(),
               "Assertion failed: initalized (.\\src\\WindowManager, line 67): Attempted to use "
               "uninitalized window manager.\n"
               "Assertion failed: initalized (.\\src\\WindowManager, line 77): Attempted to use "

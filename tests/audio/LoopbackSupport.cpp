@@ -29,13 +29,6 @@ std::size_t frameAt(const std::vector<float>& mix, double seconds) {
 
 } // namespace
 
-// libsndfile leaks its Vorbis decoder state when it fails to open a broken Ogg
-// file, which the bad-file tests do on purpose (the game opens such a path
-// once per run). Read by LeakSanitizer in sanitizer builds only.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:vorbis_info_init\n";
-}
-
 ALCdevice* LoopbackOutput::open() {
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));

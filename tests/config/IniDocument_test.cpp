@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "support/ConsoleCapture.h"
+
 namespace {
 
 struct Lookup {
@@ -18,9 +20,9 @@ struct Lookup {
 };
 
 std::string parseOutput(const std::string& file) {
-    testing::internal::CaptureStdout();
+    captureConsole();
     { IniDocument document(file); }
-    return testing::internal::GetCapturedStdout();
+    return capturedConsole();
 }
 
 void expectLookups(const IniDocument& document, std::initializer_list<Lookup> cases) {
@@ -160,9 +162,9 @@ TEST(IniDocument, LineEndings) {
 
 TEST(IniDocument, NulBytesAreOrdinaryCharacters) {
     constexpr char bytes[] = "[n\0s]\nk\0ey = va\0lue\n";
-    testing::internal::CaptureStdout();
+    captureConsole();
     const IniDocument document(writeFile("nul.ini", std::string(bytes, sizeof bytes - 1)));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capturedConsole(), "");
     EXPECT_EQ(document.getString(std::string("n\0s", 3), std::string("k\0ey", 4)),
               std::string("va\0lue", 6));
 }
@@ -185,8 +187,8 @@ TEST(IniDocument, BinaryGarbageDoesNotDisturbWhatFollows) {
     for (char& c : garbage) {
         c = static_cast<char>(Random::next() & 0xFF);
     }
-    testing::internal::CaptureStdout();
+    captureConsole();
     const IniDocument document(writeFile("garbage.ini", garbage + "\n[after]\nkey = value\n"));
-    testing::internal::GetCapturedStdout();
+    capturedConsole();
     EXPECT_EQ(document.getString("after", "key"), "value");
 }

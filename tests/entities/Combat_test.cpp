@@ -8,6 +8,7 @@
 #include "entities/ParticleEmitter.h"
 #include "entities/PlayerShip.h"
 #include "entities/Projectile.h"
+#include "support/ConsoleCapture.h"
 
 namespace {
 
@@ -66,9 +67,9 @@ TEST_F(Combat, KillingShotsRunTheDeathSequenceAndDropOneItemPerDeath) {
         for (const Strike& strike : c.strikes) {
             make<Projectile>("Killer", strike.from, strike.velocity);
         }
-        testing::internal::CaptureStdout();
+        captureConsole();
         step();
-        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string output = capturedConsole();
 
         for (const Ref<EnemyShip>& enemy : enemies) {
             EXPECT_FALSE(registered(enemy)) << "gone at the flush that ends the step";
@@ -131,9 +132,9 @@ TEST_F(Combat, ShipOfTheItemsTeamIsHealedTwiceInItsStepWithinTheCap) {
         Ref<HealthItem> item = make<HealthItem>("Health", {4.6f, 4});
         item->rigidBody.setMass(0.0f);
 
-        testing::internal::CaptureStdout();
+        captureConsole();
         step();
-        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string output = capturedConsole();
 
         EXPECT_FLOAT_EQ(ship->hitPoints, c.expected);
         EXPECT_EQ(registered(item), !c.picked) << "a used item is gone from the next step";

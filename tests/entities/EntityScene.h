@@ -11,7 +11,9 @@
 #include "kit/Random.h"
 #include "physics/PointAttractor.h"
 #include "world/CameraShake.h"
+#include "world/CollisionPass.h"
 #include "world/EntityRegistry.h"
+#include "world/GameWorld.h"
 #include "world/PhysicsStep.h"
 
 #include <algorithm>
@@ -42,7 +44,7 @@ protected:
 
     // One fixed step as the play state runs it: physics, then update and flush.
     void step(float dt = kStep) {
-        stepPhysics(attractor, dt);
+        stepPhysics(entityRegistry, collisionPass, attractor, dt);
         entityRegistry.updateAll(dt);
     }
 
@@ -50,6 +52,7 @@ protected:
     template <class T>
     Ref<T> make(const std::string& section, Vector2 at, Vector2 velocity = {}, float angle = 0) {
         Ref<T> entity(new T);
+        entity->enterWorld(gameWorld); // as a weapon hands it its shot
         entity->configure(section);
         entity->place(Vector3(at.x, at.y, angle), Vector3(velocity.x, velocity.y, 0));
         entityRegistry.add(entity);

@@ -6,6 +6,8 @@
 #include "display/DisplayList.h"
 #include "entities/ParticleEmitter.h"
 #include "entities/RandomBetween.h"
+#include "support/ConsoleCapture.h"
+#include "world/GameWorld.h"
 
 #include <cmath>
 
@@ -15,7 +17,7 @@ class Particles : public EntityScene {
 protected:
     Ref<ParticleEmitter> spawn(const std::string& section, Vector3 origin = {},
                                Vector3 velocity = {}) {
-        spawnEffect(section, origin, velocity);
+        spawnEffect(gameWorld, section, origin, velocity);
         entityRegistry.flush();
         const std::vector<Ref<ParticleEmitter>> emitters = all<ParticleEmitter>();
         return emitters.empty() ? Ref<ParticleEmitter>() : emitters.back();
@@ -99,9 +101,9 @@ TEST_F(Particles, EachParticleDrawsDirectionSpeedAndLifeInTurn) {
 }
 
 TEST_F(Particles, OversizedCountIsCappedWithOneConsoleLine) {
-    testing::internal::CaptureStdout();
+    captureConsole();
     Ref<ParticleEmitter> emitter = spawn("Swarm");
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = capturedConsole();
     EXPECT_EQ(emitter->particles.size(), 10000u);
     EXPECT_EQ(linesStarting(output, {"Too many particles"}),
               std::vector<std::string>{"Too many particles in Swarm: 2000000000, using 10000"});

@@ -6,8 +6,7 @@ include as readily as a downward one and the link does not notice either; this
 check is what keeps the layers. It fails on: an include of a folder that the
 including folder's row does not list, a row that uses a row below it (which
 would allow a loop), a folder of src/ with no row, and an include it cannot
-place. Includes listed under the map's "still pointing up" heading are
-accepted, and must still exist, so the list cannot outlive them.
+place.
 """
 import pathlib
 import re
@@ -27,7 +26,6 @@ for line in readme.splitlines():
         layers[folder] = set(uses)
         order.append(folder)
 
-accepted = set(re.findall(r"^- `([^`]+)` `([^`]+)`$", readme, re.MULTILINE))
 faults = []
 
 if not order:
@@ -42,7 +40,6 @@ for folder in sorted(folders - set(layers)):
     faults.append(f"src/{folder}/: no row in the layer map of src/README.md")
 
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
-seen = set()
 files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".cpp"))
 for path in files:
     relative = path.relative_to(src).as_posix()
@@ -57,13 +54,7 @@ for path in files:
             continue
         if target == folder or target in layers.get(folder, set()):
             continue
-        if (relative, name) in accepted:
-            seen.add((relative, name))
-            continue
         faults.append(f"src/{relative}: #include \"{name}\": `{folder}` may not use `{target}`")
-
-for relative, name in sorted(accepted - seen):
-    faults.append(f"src/README.md: the listed upward include {relative} {name} is gone; strike it")
 
 for fault in faults:
     print(fault)

@@ -10,6 +10,9 @@ namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
 
+// What a missing body stands for: the game hands the resolver its worldBody.
+RigidBody standIn;
+
 CollisionResult oneContact(Vector2 normal, float depth) {
     CollisionResult result;
     result.contacts.push_back(Contact{{0, 0}, normal, depth});
@@ -30,7 +33,7 @@ TEST(ContactResolver, HeadOnPairGetsTheRestitutionImpulse) {
     RigidBody a = moving(1, 0);
     RigidBody b = moving(-1, 0);
     const float depth = 1e-4f;
-    EXPECT_TRUE(resolveContacts(oneContact({-1, 0}, depth), &a, &b, 0.7f, kStep));
+    EXPECT_TRUE(resolveContacts(oneContact({-1, 0}, depth), &a, &b, standIn, 0.7f, kStep));
     const float correction = 0.5f * depth * kStep;
     EXPECT_FLOAT_EQ(a.impulse.x, -1.7f + correction);
     EXPECT_FLOAT_EQ(b.impulse.x, 1.7f - correction);
@@ -41,7 +44,7 @@ TEST(ContactResolver, HeadOnPairGetsTheRestitutionImpulse) {
     b.integrateVelocity(kStep);
     EXPECT_NEAR(a.velocity.x, -0.7f * 0.999f, 1e-5f);
     EXPECT_NEAR(b.velocity.x, 0.7f * 0.999f, 1e-5f);
-    EXPECT_FALSE(resolveContacts(oneContact({-1, 0}, depth), &a, &b, 0.0f, kStep))
+    EXPECT_FALSE(resolveContacts(oneContact({-1, 0}, depth), &a, &b, standIn, 0.0f, kStep))
         << "separating after the bounce";
 }
 
@@ -77,8 +80,8 @@ TEST(ContactResolver, WhichPairsGetAContactImpulse) {
         if (c.bImmovable) {
             b.setMass(0.0f);
         }
-        const bool applied =
-            resolveContacts(oneContact({-1, 0}, depth), c.aHasBody ? &a : nullptr, &b, 0.7f, kStep);
+        const bool applied = resolveContacts(oneContact({-1, 0}, depth), c.aHasBody ? &a : nullptr,
+                                             &b, standIn, 0.7f, kStep);
         EXPECT_EQ(applied, c.applied) << c.name;
         // The penetration correction applies whatever happened to the impulse.
         EXPECT_FLOAT_EQ(b.impulse.x, c.bImpulse - 0.5f * depth * kStep) << c.name;
@@ -94,16 +97,16 @@ TEST(ContactResolver, WallContactPushesTheBodyBackIntoTheField) {
     // which points away from the wall.
     RigidBody body;
     const CollisionResult wall = oneContact({-1, 0}, -0.2f); // from the body into the wall
-    EXPECT_FALSE(resolveContacts(wall, nullptr, &body, 0.7f, kStep));
+    EXPECT_FALSE(resolveContacts(wall, nullptr, &body, standIn, 0.7f, kStep));
     EXPECT_FLOAT_EQ(body.impulse.x, 0.1f * kStep);
-    EXPECT_EQ(worldBody.inverseMass, 0.0f);
+    EXPECT_EQ(standIn.inverseMass, 0.0f);
 }
 
 TEST(ContactResolver, PairWithoutBodiesIsLeftAlone) {
-    refreshWorldBody();
-    const Vector3 before = worldBody.impulse;
-    EXPECT_FALSE(resolveContacts(oneContact({1, 0}, 0.3f), nullptr, nullptr, 0.7f, kStep));
-    EXPECT_EQ(worldBody.impulse, before);
+    refreshWorldBody(standIn);
+    const Vector3 before = standIn.impulse;
+    EXPECT_FALSE(resolveContacts(oneContact({1, 0}, 0.3f), nullptr, nullptr, standIn, 0.7f, kStep));
+    EXPECT_EQ(standIn.impulse, before);
 }
 
 TEST(ContactResolver, EveryContactIsComputedFromTheSameVelocities) {
@@ -111,7 +114,7 @@ TEST(ContactResolver, EveryContactIsComputedFromTheSameVelocities) {
     RigidBody body = moving(-1, -2);
     CollisionResult corner;
     corner.contacts = {Contact{{}, {-1, 0}, 0.0f}, Contact{{}, {0, -1}, 0.0f}};
-    EXPECT_TRUE(resolveContacts(corner, nullptr, &body, 0.0f, kStep));
+    EXPECT_TRUE(resolveContacts(corner, nullptr, &body, standIn, 0.0f, kStep));
     EXPECT_FLOAT_EQ(body.impulse.x, 1.0f);
     EXPECT_FLOAT_EQ(body.impulse.y, 2.0f);
 }
@@ -121,12 +124,13 @@ TEST(ContactResolver, BrokenBodyOrContactPushesNothingIntoItsPartner) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     RigidBody broken = moving(kNaN, 0);
     RigidBody partner = moving(-1, 0);
-    EXPECT_FALSE(resolveContacts(oneContact({-1, 0}, 0.01f), &broken, &partner, 0.7f, kStep));
+    EXPECT_FALSE(
+        resolveContacts(oneContact({-1, 0}, 0.01f), &broken, &partner, standIn, 0.7f, kStep));
     EXPECT_FLOAT_EQ(partner.impulse.x, -0.005f * kStep) << "only the correction";
 
     RigidBody fast = moving(std::numeric_limits<float>::max(), 0);
     RigidBody other = moving(-std::numeric_limits<float>::max(), 0);
-    EXPECT_FALSE(resolveContacts(oneContact({-1, 0}, 0.01f), &fast, &other, 0.7f, kStep))
+    EXPECT_FALSE(resolveContacts(oneContact({-1, 0}, 0.01f), &fast, &other, standIn, 0.7f, kStep))
         << "an impulse that overflows is not applied";
     EXPECT_TRUE(other.isFinite());
 
@@ -134,7 +138,7 @@ TEST(ContactResolver, BrokenBodyOrContactPushesNothingIntoItsPartner) {
     RigidBody far = moving(-1, 0);
     for (const CollisionResult& bad :
          {oneContact({-1, 0}, kInf), oneContact({kNaN, 0}, 0.01f), oneContact({-1, kInf}, 0.1f)}) {
-        EXPECT_FALSE(resolveContacts(bad, &near, &far, 0.7f, kStep));
+        EXPECT_FALSE(resolveContacts(bad, &near, &far, standIn, 0.7f, kStep));
     }
     EXPECT_EQ(near.impulse, Vector3());
     EXPECT_EQ(far.impulse, Vector3());

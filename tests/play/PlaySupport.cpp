@@ -9,6 +9,7 @@
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
+#include "support/GameContent.h"
 #include "support/TestWindow.h"
 #include "world/CameraShake.h"
 #include "world/EnemyWaves.h"
@@ -45,12 +46,8 @@ void loadDefaultContent() {
         return;
     }
     loaded = true;
-    const std::string run = CORVANTIS_RUN_DIR;
-    gameSettings = IniDocument(run + "/config.ini");
-    particleSettings = IniDocument(run + "/particle.ini");
-    fileSystem.mount(run + "/data.zip");
-    textureManager.setFileSystem(&fileSystem);
-    fontManager.setFileSystem(&fileSystem);
+    readContentSettings(CORVANTIS_RUN_DIR);
+    mountContentData(CORVANTIS_RUN_DIR);
     testDevice();
 }
 

@@ -4,6 +4,7 @@
 #include "resources/DirectorySource.h"
 #include "resources/FileSystem.h"
 #include "resources/ZipSource.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 #include "support/ZipMaker.h"
 
@@ -176,9 +177,9 @@ TEST_F(DataTree, DamagedEntriesPrintTheirLineAndGiveNothing) {
         FileSystem files;
         ASSERT_EQ(files.mount(dir / "damaged.zip"), 0);
         EXPECT_TRUE(files.exists("red.png"));
-        testing::internal::CaptureStdout();
+        captureConsole();
         std::unique_ptr<FileData> data = files.read("red.png");
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), damage.line);
+        EXPECT_EQ(capturedConsole(), damage.line);
         EXPECT_EQ(data, nullptr);
         std::unique_ptr<FileData> intact = files.read("readme.txt");
         ASSERT_TRUE(intact);

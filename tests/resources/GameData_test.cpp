@@ -6,6 +6,7 @@
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
+#include "support/ConsoleCapture.h"
 #include "support/TestWindow.h"
 
 #include <filesystem>
@@ -40,10 +41,10 @@ TEST(GameData, EveryTextureLoadsFromTheArchiveAndTheDirectory) {
         ++count;
     }
     EXPECT_GT(count, 0);
-    testing::internal::CaptureStdout();
+    captureConsole();
     fromArchive.clear();
     fromDirectory.clear();
-    testing::internal::GetCapturedStdout();
+    capturedConsole();
 }
 
 TEST(GameData, TheBakedFontDrawsText) {

@@ -4,6 +4,7 @@
 #include "display/Sprite.h"
 #include "kit/ImageCodec.h"
 #include "resources/Screenshot.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
 
@@ -126,9 +127,9 @@ TEST(Screenshot, AFileThatCannotBeWrittenIsSkippedSilently) {
     testDevice();
     TempDir dir;
     writeFile(dir / "plain", std::string("a file, not a folder"));
-    testing::internal::CaptureStdout();
+    captureConsole();
     windowManager.screenshot(dir / "plain/shot.png");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capturedConsole(), "");
     EXPECT_FALSE(std::filesystem::exists(dir / "plain/shot.png"));
 
     Image image;

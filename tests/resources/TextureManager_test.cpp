@@ -6,6 +6,7 @@
 #include "resources/FileSystem.h"
 #include "resources/TextureLookup.h"
 #include "resources/TextureManager.h"
+#include "support/ConsoleCapture.h"
 #include "support/CountingLoads.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
@@ -76,10 +77,10 @@ TEST_F(TextureCache, AMissingOrBrokenFileIsReportedOnceAndGivesNothing) {
         {"junk.png", "Cannot decode texture: junk.png (not a picture in a known format)\n"},
     };
     for (const auto& [name, line] : cases) {
-        testing::internal::CaptureStdout();
+        captureConsole();
         const Ref<OrbTexture> first = textures.get(name);
         const Ref<OrbTexture> second = textures.get(name);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), line);
+        EXPECT_EQ(capturedConsole(), line);
         EXPECT_FALSE(first);
         EXPECT_FALSE(second);
     }
@@ -94,40 +95,40 @@ TEST_F(TextureCache, SettingsNameTheTexturesTheyUse) {
     EXPECT_EQ(own->name(), "rgb.png");
     EXPECT_EQ(getTexture(settings, textures, "Enemy", "texture"), own) << "through the parent";
 
-    testing::internal::CaptureStdout();
+    captureConsole();
     EXPECT_FALSE(getTexture(settings, textures, "Ship", "shieldTex"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot find texture: \n");
+    EXPECT_EQ(capturedConsole(), "Cannot find texture: \n");
 }
 
 TEST_F(TextureCache, TheDestroyLineComesWhenTheLastReferenceGoes) {
     Ref<OrbTexture> held = textures.get("rgb.png");
-    testing::internal::CaptureStdout();
+    captureConsole();
     textures.clear();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    testing::internal::CaptureStdout();
+    EXPECT_EQ(capturedConsole(), "");
+    captureConsole();
     held.reset();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "OrbTexture rgb.png destroyed.\n");
+    EXPECT_EQ(capturedConsole(), "OrbTexture rgb.png destroyed.\n");
 
     textures.get("rgba.png");
-    testing::internal::CaptureStdout();
+    captureConsole();
     textures.clear();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "OrbTexture rgba.png destroyed.\n");
+    EXPECT_EQ(capturedConsole(), "OrbTexture rgba.png destroyed.\n");
 }
 
 TEST_F(TextureCache, ASpriteKeepsItsTextureAliveThroughClear) {
     auto sprite = std::make_unique<Sprite>();
     sprite->setTexture(textures.get("rgb.png"));
     OrbTexture* shown = sprite->texture().get();
-    testing::internal::CaptureStdout();
+    captureConsole();
     textures.clear();
     const Ref<OrbTexture> reloaded = textures.get("rgb.png");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capturedConsole(), "");
     EXPECT_EQ(textures.loads, 2);
     EXPECT_NE(reloaded.get(), shown) << "after clear the file is loaded anew";
 
-    testing::internal::CaptureStdout();
+    captureConsole();
     sprite.reset();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "OrbTexture rgb.png destroyed.\n");
+    EXPECT_EQ(capturedConsole(), "OrbTexture rgb.png destroyed.\n");
 }
 
 TEST_F(TextureCache, ArchiveNamesDifferingInCaseAreSeparateEntries) {
@@ -147,9 +148,9 @@ TEST_F(TextureCache, AnArchiveEntryThatFailsItsChecksumGivesNothing) {
     FileSystem archive;
     ASSERT_EQ(archive.mount(dir / "damaged.zip"), 0);
     textures.setFileSystem(&archive);
-    testing::internal::CaptureStdout();
+    captureConsole();
     EXPECT_FALSE(textures.get("rgb.png"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(capturedConsole(),
               "Error closing file.\nCannot read texture: rgb.png\n");
 }
 

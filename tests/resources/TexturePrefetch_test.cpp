@@ -4,6 +4,7 @@
 
 #include "resources/FileSystem.h"
 #include "resources/TextureManager.h"
+#include "support/ConsoleCapture.h"
 #include "support/CountingLoads.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
@@ -95,10 +96,10 @@ TEST_F(TexturePrefetch, FilesThatCannotBeLoadedAreReportedOnceByTheLoad) {
         ASSERT_EQ(files.mount(dir / c.archive), 0);
         TextureManager textures;
         textures.setFileSystem(&files);
-        testing::internal::CaptureStdout();
+        captureConsole();
         textures.prefetch({c.name});
         const Ref<OrbTexture> loaded = textures.get(c.name);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line) << c.name;
+        EXPECT_EQ(capturedConsole(), c.line) << c.name;
         EXPECT_FALSE(loaded) << c.name;
     }
 }

@@ -22,6 +22,7 @@
 #include "physics/RigidBody.h"
 #include "player/BestRunFile.h"
 #include "resources/TextureLookup.h"
+#include "support/GameContent.h"
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
 #include "world/EnemyWaves.h"
@@ -134,8 +135,7 @@ TEST(Soak, TwoRandomPlayersPlayToTheWinPictureWithFiniteBodiesAndFlatMemory) {
     TempDir data;
     ASSERT_EQ(setenv("XDG_DATA_HOME", data.path().c_str(), 1), 0);
     writeSystemSettings();
-    gameSettings = IniDocument(std::string(CORVANTIS_RUN_DIR) + "/config.ini");
-    particleSettings = IniDocument(std::string(CORVANTIS_RUN_DIR) + "/particle.ini");
+    readContentSettings(CORVANTIS_RUN_DIR);
     drivenNow = 0.0;
     Clock::setSource(drivenClock);
     startUp();

@@ -7,6 +7,7 @@
 #include "kit/Random.h"
 #include "physics/ContactResolver.h"
 #include "physics/PointAttractor.h"
+#include "physics/WorldBody.h"
 #include "world/CollisionPass.h"
 #include "world/PhysicsStep.h"
 
@@ -47,7 +48,8 @@ void allPairsPass(float restitution, float dt) {
             }
             result.selfId = a.id;
             result.otherId = b.id;
-            result.impulseApplied = resolveContacts(result, a.body(), b.body(), restitution, dt);
+            result.impulseApplied =
+                resolveContacts(result, a.body(), b.body(), worldBody, restitution, dt);
             a.onCollision(result);
             result.flip();
             b.onCollision(result);
@@ -197,7 +199,7 @@ void expectSameAsAllPairs(float restitution, const std::string& where) {
     }
 
     noticeLog.clear();
-    runCollisionPass(restitution, kStep);
+    runCollisionPass(entityRegistry, collisionPass, restitution, kStep);
     ASSERT_EQ(noticeLog.size(), expected.size()) << where;
     for (std::size_t n = 0; n < expected.size(); ++n) {
         const Notice& got = noticeLog[n];

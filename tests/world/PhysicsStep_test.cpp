@@ -20,7 +20,7 @@ protected:
     }
     // One simulation step as the play state runs it.
     void step(const PointAttractor& attractor) {
-        stepPhysics(attractor, kStep);
+        stepPhysics(entityRegistry, collisionPass, attractor, kStep);
         entityRegistry.updateAll(kStep);
     }
 
@@ -33,7 +33,7 @@ TEST_F(PhysicsStepTest, LowerIdIsToldFirstAndThePartnerGetsTheFlippedResult) {
     auto older = enlist<Puck>(Vector2(3.0f, 3.0f), Vector2());
     auto newer = enlist<Puck>(Vector2(3.0f, 3.6f), Vector2());
     auto newest = enlist<Puck>(Vector2(3.9f, 3.0f), Vector2());
-    runCollisionPass(0.7f, kStep);
+    runCollisionPass(entityRegistry, collisionPass, 0.7f, kStep);
 
     struct Expected {
         EntityId self, other;
@@ -65,7 +65,7 @@ TEST_F(PhysicsStepTest, WhoTakesPartInThePass) {
     auto post = enlist<Post>(Vector2(3.0f, 3.1f), 0.3f);
     auto rock = enlist<Post>(Vector2(3.0f, 2.9f), 0.3f);
 
-    runCollisionPass(0.7f, kStep);
+    runCollisionPass(entityRegistry, collisionPass, 0.7f, kStep);
     EXPECT_EQ(ghost->noticesFor(ghost->id), 0);
     for (const Notice& notice : noticeLog) {
         const bool twoShots = (notice.self == shotA->id && notice.other == shotB->id) ||
@@ -87,7 +87,7 @@ TEST_F(PhysicsStepTest, WhoTakesPartInThePass) {
 TEST_F(PhysicsStepTest, HeadOnPairBouncesInTheFirstPassAndSeparatesInTheSecond) {
     auto a = enlist<Puck>(Vector2(2.0f, 3.0f), Vector2(1.0f, 0.0f));
     auto b = enlist<Puck>(Vector2(2.9999f, 3.0f), Vector2(-1.0f, 0.0f));
-    stepPhysics(still, kStep);
+    stepPhysics(entityRegistry, collisionPass, still, kStep);
 
     EXPECT_NEAR(a->motion.velocity.x, -0.7f * 0.999f, 1e-5f);
     EXPECT_NEAR(b->motion.velocity.x, 0.7f * 0.999f, 1e-5f);
@@ -104,7 +104,7 @@ TEST_F(PhysicsStepTest, HeadOnPairBouncesInTheFirstPassAndSeparatesInTheSecond) 
 TEST_F(PhysicsStepTest, BodyRestingAgainstAWallGetsOnlyTheCorrection) {
     auto walls = enlist<Walls>();
     auto puck = enlist<Puck>(Vector2(-0.1f, 3.0f), Vector2()); // 0.1 into the left wall
-    stepPhysics(still, kStep);
+    stepPhysics(entityRegistry, collisionPass, still, kStep);
 
     const float correction = 0.5f * 0.1f * kStep;
     EXPECT_FLOAT_EQ(puck->motion.velocity.x, correction * 0.999f);
@@ -121,7 +121,7 @@ TEST_F(PhysicsStepTest, ShieldedShipAndRocketAreToldButNotPushedApart) {
     auto rocket = enlist<Puck>(Vector2(3.5f, 3.0f), Vector2(-4.0f, 0.0f), 0.1f);
     ship->motion.setShielded();
     rocket->motion.setRocket();
-    stepPhysics(still, kStep);
+    stepPhysics(entityRegistry, collisionPass, still, kStep);
 
     ASSERT_EQ(noticeLog.size(), 4u);
     for (const Notice& notice : noticeLog) {
@@ -161,7 +161,7 @@ TEST_F(PhysicsStepTest, EntityRemovedInTheFirstPassStaysForTheRestOfTheStep) {
         leaverUpdates = leaver->updates;
     };
 
-    stepPhysics(still, kStep);
+    stepPhysics(entityRegistry, collisionPass, still, kStep);
     EXPECT_EQ(stayer->noticesFor(leaverId), 2) << "told in both passes";
     entityRegistry.updateAll(kStep);
     EXPECT_EQ(leaverUpdates, 0);

@@ -1,6 +1,7 @@
 #include "TestEntities.h"
 #include "kit/Random.h"
 #include "physics/PointAttractor.h"
+#include "world/CollisionPass.h"
 #include "world/PhysicsStep.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ TEST(Scene, DozenCirclesStayInTheArenaUnderTheAttractor) {
     constexpr float kStep = 1.0f / 60.0f;
     float deepest = 0.0f;
     for (int i = 0; i < 10000; ++i) {
-        stepPhysics(blackHole, kStep);
+        stepPhysics(entityRegistry, collisionPass, blackHole, kStep);
         entityRegistry.updateAll(kStep);
         for (const Ref<Puck>& puck : pucks) {
             const RigidBody& body = puck->motion;

@@ -5,6 +5,7 @@
 #include "TestEntities.h"
 #include "kit/Random.h"
 #include "physics/PointAttractor.h"
+#include "world/CollisionPass.h"
 #include "world/PhysicsStep.h"
 
 #include <atomic>
@@ -75,7 +76,7 @@ TEST(StepAllocation, WarmedUpStepsAllocateNothing) {
     }
     constexpr float kStep = 1.0f / 60.0f;
     auto step = [&] {
-        stepPhysics(blackHole, kStep);
+        stepPhysics(entityRegistry, collisionPass, blackHole, kStep);
         entityRegistry.updateAll(kStep);
     };
     for (int i = 0; i < 10; ++i) {

@@ -1,3 +1,0 @@
-#include "app/SystemSettings.h"
-
-SystemSettings systemSettings;

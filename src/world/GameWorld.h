@@ -1,0 +1,114 @@
+#pragma once
+// GameWorld: the game's world as one object. Everything that decides the next
+// fixed step can be reached from here, so that it can be hashed, saved or
+// compared; and it is the EntityWorld the entities are handed.
+//
+// Belongs, and `walk` visits it in this order: the generator's state; the
+// waves' timers, count and interval; the camera shake; the play state's
+// clock scale and factor and whether the menu holds the steps; each
+// controller's ship and held inputs (keyboard and mouse, then joystick); the
+// players' ship ids; then every entity of the registry in ascending id order.
+// Does not belong: textures, fonts, sounds, display lists and cameras, the
+// menu's fade and the frame-rate text (drawing only), the collision pass's
+// working arrays (rebuilt by every pass), and the settings documents (read
+// at start and never changed).
+//
+// It owns nothing: the registry, the collision pass, the play state and the
+// controllers are process-wide objects handed to it where they are defined,
+// and it hands itself to the registry, which hands it to every entity.
+
+#include "entities/EntityWorld.h"
+#include "kit/Random.h"
+#include "kit/Vector2.h"
+#include "world/CameraShake.h"
+#include "world/EnemyWaves.h"
+#include "world/EntityRegistry.h"
+#include "world/JoystickController.h"
+#include "world/KeyboardMouseController.h"
+#include "world/PlayState.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CollisionPass;
+
+class GameWorld final : public EntityWorld {
+public:
+    GameWorld(EntityRegistry& registry, CollisionPass& collisions, PlayState& play,
+              KeyboardMouseController& keyboardMouse, JoystickController& joystick);
+    ~GameWorld();
+    GameWorld(const GameWorld&) = delete;
+    GameWorld& operator=(const GameWorld&) = delete;
+
+    EntityRegistry& registry() const { return registry_; }
+    CollisionPass& collisions() const { return collisions_; }
+
+    void add(Ref<Entity> entity) override;
+    void remove(Ref<Entity> entity) override;
+    Ref<Entity> find(EntityId id) const override;
+    void addShake(float strength) override;
+    const Ref<FontResource>& headUpFont() const override;
+
+    // Calls walker.value(name, v) for every value that belongs, v a float,
+    // std::int32_t, std::uint32_t or Vector2, then walker.entity(e) for
+    // every entity, always in the order of the banner.
+    template <class Walker> void walk(Walker& walker) const;
+
+private:
+    static std::int32_t shipId(const Ref<PlayerShip>& ship) { return ship ? ship->id : -1; }
+    template <class Walker>
+    static void walkController(Walker& walker, const char* name, const ShipController& c);
+
+    EntityRegistry& registry_;
+    CollisionPass& collisions_;
+    PlayState& play_;
+    KeyboardMouseController& keyboardMouse_;
+    JoystickController& joystick_;
+};
+
+extern GameWorld gameWorld;
+
+template <class Walker> void GameWorld::walk(Walker& walker) const {
+    walker.value("generator", Random::state());
+    const WaveState& waves = waveState();
+    walker.value("waves.spawnTimer", waves.spawnTimer);
+    walker.value("waves.spawnCount", static_cast<std::int32_t>(waves.spawnCount));
+    walker.value("waves.difficultyTimer", waves.difficultyTimer);
+    walker.value("waves.spawnInterval", waves.spawnInterval);
+    const ShakeState& shake = shakeState();
+    walker.value("shake.amount", shake.amount);
+    walker.value("shake.offset", shake.offset);
+    walker.value("clock.timeScale", play_.clock().timeScale());
+    walker.value("clock.timeScaleFactor", play_.clock().timeScaleFactor());
+    walker.value("menuShown", static_cast<std::int32_t>(play_.menuShown()));
+    walkController(walker, "keyboardMouse", keyboardMouse_);
+    walkController(walker, "joystick", joystick_);
+    walker.value("player1", shipId(play_.player1()));
+    walker.value("player2", shipId(play_.player2()));
+
+    // The table's own order is its hash order; ids give one that does not
+    // depend on how it was filled.
+    std::vector<Entity*> entities;
+    entities.reserve(registry_.size());
+    for (const auto& entry : registry_) {
+        entities.push_back(entry.second.get());
+    }
+    std::sort(entities.begin(), entities.end(),
+              [](const Entity* a, const Entity* b) { return a->id < b->id; });
+    for (Entity* entity : entities) {
+        walker.entity(*entity);
+    }
+}
+
+template <class Walker>
+void GameWorld::walkController(Walker& walker, const char* name, const ShipController& c) {
+    const std::string prefix = std::string(name) + ".";
+    walker.value((prefix + "ship").c_str(), shipId(c.ship));
+    walker.value((prefix + "stick").c_str(), c.stick);
+    walker.value((prefix + "target").c_str(), c.target);
+    walker.value((prefix + "aim").c_str(), c.aim);
+    walker.value((prefix + "direction").c_str(), c.direction);
+    walker.value((prefix + "heading").c_str(), c.heading);
+}

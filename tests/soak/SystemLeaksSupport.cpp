@@ -1,1 +1,0 @@
-#include "support/SystemLeakSuppressions.h"
