@@ -136,9 +136,9 @@ TEST_F(WindowManagerTest, CreateOpensTheWindowOnceAndShutDownClosesIt) {
 // without multisampling and says so once.
 TEST_F(WindowManagerTest, SamplesTheDisplayCannotGiveOpenAPlainWindowWithOneLine) {
     WindowManager manager;
-    testing::internal::CaptureStdout();
+    captureConsole();
     manager.create(320, 240, 64, 0, 0);
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = capturedConsole();
     ASSERT_TRUE(manager.isInitialised());
     EXPECT_EQ(output,
               "No OpenGL screen with 64 samples: the window opened without antialiasing.\n");

@@ -5,6 +5,7 @@
 #include "entities/BlackHole.h"
 #include "entities/RandomBetween.h"
 #include "physics/RigidBody.h"
+#include "support/ConsoleCapture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -35,17 +36,17 @@ TEST_F(ArenaAndBlackHole, TheFloorIsTheFirstThreeTimesInFourFromOneDraw) {
 
 TEST_F(ArenaAndBlackHole, TheSecondFloorIsLookedUpFirst) {
     Arena floorOwner;
-    testing::internal::CaptureStdout();
+    captureConsole();
     floorOwner.configure("Level 1");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(capturedConsole(),
               "Cannot find texture: floor_two.png\nCannot find texture: floor_one.png\n");
 }
 
 TEST_F(ArenaAndBlackHole, TheCentreWobblesAndThePictureAndCirclePulse) {
     BlackHole hole;
-    testing::internal::CaptureStdout(); // its picture is missing here
+    captureConsole(); // its picture is missing here
     hole.configure("BlackHole");
-    testing::internal::GetCapturedStdout();
+    capturedConsole();
     float smallest = 1.0f;
     float largest = 0.0f;
     // Ten seconds: more than one pulse (2 pi / 0.7 s) and a tenth of the wobble.
@@ -76,9 +77,9 @@ TEST_F(ArenaAndBlackHole, APullNeedsAStrength) {
          {std::pair{"BlackHole", true}, {"Still BlackHole", false}}) {
         SCOPED_TRACE(section);
         BlackHole hole;
-        testing::internal::CaptureStdout();
+        captureConsole();
         hole.configure(section);
-        testing::internal::GetCapturedStdout();
+        capturedConsole();
         RigidBody body;
         body.position = Vector2(3.9f, 4.2f); // two units left of the centre
         hole.attractor().apply(body, 1.0f);

@@ -173,10 +173,10 @@ TEST_F(Combat, APlayersTallyCountsItsShotsHitsAndRaidersOnce) {
             player->fire(c.section);
         }
         entityRegistry.flush();
-        testing::internal::CaptureStdout();
+        captureConsole();
         step();
         step();
-        testing::internal::GetCapturedStdout();
+        capturedConsole();
 
         EXPECT_EQ(player->shotCount, c.shots);
         EXPECT_EQ(player->tally.shotsHit, c.hits);

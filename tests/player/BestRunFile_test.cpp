@@ -5,6 +5,7 @@
 
 #include "player/BestRunFile.h"
 #include "player/RunRecordText.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -28,9 +29,9 @@ std::string readText(const std::string& path) {
 
 // Opens `path` and returns what the console said.
 std::string openCapturing(BestRunFile& file, const std::string& path) {
-    testing::internal::CaptureStdout();
+    captureConsole();
     file.open(path);
-    return testing::internal::GetCapturedStdout();
+    return capturedConsole();
 }
 
 // Files in `folder`, to see that no temporary is left beside the record.
@@ -113,9 +114,9 @@ TEST(BestRunFile, ARunIsWrittenOnlyWhenItBeatsTheRecordAndNeverOverwrittenByLess
     for (const Offer& o : offers) {
         SCOPED_TRACE(std::to_string(o.run.raiders) + " raiders in " +
                      std::to_string(o.run.seconds));
-        testing::internal::CaptureStdout();
+        captureConsole();
         EXPECT_EQ(file.offer(o.run), o.newBest);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "writing says nothing";
+        EXPECT_EQ(capturedConsole(), "") << "writing says nothing";
         EXPECT_EQ(readText(path), recordText(o.onDisk));
         ASSERT_TRUE(file.best());
         EXPECT_EQ(file.best()->raiders, o.onDisk.raiders);
@@ -155,9 +156,9 @@ TEST(BestRunFile, ACorruptFileIsReplacedAndAnUnreadableOneNeverWrittenOver) {
     std::filesystem::create_directories(unreadable);
     BestRunFile kept;
     openCapturing(kept, unreadable);
-    testing::internal::CaptureStdout();
+    captureConsole();
     EXPECT_TRUE(kept.offer(run(1, 5))) << "the best of this game, in memory";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(capturedConsole(), "");
     EXPECT_TRUE(std::filesystem::is_directory(unreadable));
     EXPECT_EQ(filesIn(dir / "unreadable"), std::vector<std::string>{"best-run"});
     ASSERT_TRUE(kept.best());
@@ -170,9 +171,9 @@ TEST(BestRunFile, AFolderThatCannotBeMadeIsOneLineAndTheGameGoesOn) {
     const std::string path = dir / "blocker/corvantis/best-run";
     BestRunFile file;
     openCapturing(file, path);
-    testing::internal::CaptureStdout();
+    captureConsole();
     EXPECT_TRUE(file.offer(run(2, 5)));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(capturedConsole(),
               "Cannot write the best run " + path + " (cannot make its folder: Not a directory)\n");
     ASSERT_TRUE(file.best());
     EXPECT_EQ(file.best()->raiders, 2);

@@ -2,8 +2,9 @@
 // game's sysconfig.ini, key by key; written with only what differs.
 
 #include "PlayerFixture.h"
-#include "main/StartUp.h"
 #include "config/IniDocument.h"
+#include "main/StartUp.h"
+#include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@ namespace {
 using PlayerSettingsTest = PlayerFolderTest;
 
 std::string readSettingsCapturingConsole() {
-    testing::internal::CaptureStdout();
+    captureConsole();
     readSystemSettings();
-    return testing::internal::GetCapturedStdout();
+    return capturedConsole();
 }
 
 } // namespace
