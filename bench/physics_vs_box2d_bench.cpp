@@ -29,11 +29,11 @@
 // its bodies turn no more than ours do (fixed rotation, no friction).
 
 #include "../tests/support/ArenaWalls.h"
+#include "../tests/support/CircleBody.h"
 #include "entities/Entity.h"
 #include "kit/Random.h"
 #include "physics/CircleShape.h"
 #include "physics/PointAttractor.h"
-#include "physics/RigidBody.h"
 #include "world/CollisionPass.h"
 #include "world/EntityRegistry.h"
 #include "world/PhysicsStep.h"
@@ -91,20 +91,6 @@ std::vector<BallStart> makeScene(int n) {
 
 // ---- ours ----
 
-class Ball : public Entity {
-public:
-    explicit Ball(const BallStart& start) {
-        circle.radius = start.radius;
-        placeBody(Vector3(start.position.x, start.position.y, 0),
-                  Vector3(start.velocity.x, start.velocity.y, 0));
-    }
-    void update(float) override { circle.setState(motion); }
-    RigidBody* body() override { return &motion; }
-    Shape* shape() override { return &circle; }
-    RigidBody motion;
-    CircleShape circle;
-};
-
 class Walls : public Entity {
 public:
     Shape* shape() override { return &walls.compound; }
@@ -139,7 +125,8 @@ void BM_Ours(benchmark::State& state) {
     entityRegistry.add(Ref<Entity>(new Walls));
     entityRegistry.add(Ref<Entity>(new Hole));
     for (const BallStart& start : makeScene(n)) {
-        entityRegistry.add(Ref<Entity>(new Ball(start)));
+        entityRegistry.add(
+            Ref<Entity>(new CircleBody(start.position, start.velocity, start.radius)));
     }
     entityRegistry.flush();
     for (auto _ : state) {

@@ -72,11 +72,15 @@ void readSystemSettings() {
     systemSettings.effects_volume = readVolume(settings, "effects");
 }
 
+void connectResourceCaches() {
+    textureManager.setFileSystem(&fileSystem);
+    fontManager.setFileSystem(&fileSystem);
+}
+
 void startUp() {
     readSystemSettings();
     playState.runTracker().openBestRun(UserFolders::data() + "/" + BestRunFile::kFileName);
-    textureManager.setFileSystem(&fileSystem);
-    fontManager.setFileSystem(&fileSystem);
+    connectResourceCaches();
     // Opening the window takes the better part of start-up, on one core;
     // the big pictures of the first frame are decoded on another meanwhile.
     textureManager.prefetch(PlayState::texturesOnEntry());

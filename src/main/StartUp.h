@@ -5,6 +5,10 @@
 // missing file or key leaves zeros and key code 0) and mounts the data location.
 void readSystemSettings();
 
+// Points the texture and font caches at the process-wide file system, so that
+// they load from whatever it has mounted.
+void connectResourceCaches();
+
 // Settings, window and caption, resource caches, random seed.
 void startUp();
 

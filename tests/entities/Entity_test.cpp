@@ -1,6 +1,5 @@
 #include "entities/Entity.h"
-#include "physics/CircleShape.h"
-#include "physics/RigidBody.h"
+#include "support/CircleBody.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +8,7 @@ namespace {
 class Bare : public Entity {};
 
 // An entity that owns a body and a shape and places them the shared way.
-class Mover : public Entity {
-public:
-    void place(const Vector3& posAngle, const Vector3& velocity) { placeBody(posAngle, velocity); }
-    RigidBody* body() override { return &motion; }
-    Shape* shape() override { return &circle; }
-    RigidBody motion;
-    CircleShape circle;
-};
+using Mover = CircleBody;
 
 } // namespace
 

@@ -5,9 +5,8 @@
 // before main; these read the run directory's instead.
 
 #include "config/IniDocument.h"
+#include "main/StartUp.h"
 #include "resources/FileSystem.h"
-#include "resources/FontManager.h"
-#include "resources/TextureManager.h"
 
 #include <string>
 
@@ -18,10 +17,9 @@ inline void readContentSettings(const std::string& runDir) {
     particleSettings = IniDocument(runDir + "/particle.ini");
 }
 
-// The run directory's data.zip mounted, and both resource caches loading
-// from the process-wide file system.
+// The run directory's data.zip mounted, and both resource caches connected
+// to it as start-up connects them.
 inline void mountContentData(const std::string& runDir) {
     fileSystem.mount(runDir + "/data.zip");
-    textureManager.setFileSystem(&fileSystem);
-    fontManager.setFileSystem(&fileSystem);
+    connectResourceCaches();
 }

@@ -4,7 +4,9 @@
 
 #include "TestEntities.h"
 #include "kit/Random.h"
+#include "physics/CircleShape.h"
 #include "physics/PointAttractor.h"
+#include "support/CircleBody.h"
 #include "world/CollisionPass.h"
 #include "world/PhysicsStep.h"
 
@@ -17,21 +19,8 @@ namespace {
 
 std::atomic<long> allocations{0};
 
-// Entities that keep no log of their notices (the test's Listener would
-// allocate for every one).
-class Ball : public Entity {
-public:
-    Ball(Vector2 position, Vector2 velocity) {
-        circle.radius = 0.12f;
-        placeBody(Vector3(position.x, position.y, 0), Vector3(velocity.x, velocity.y, 0));
-    }
-    void update(float) override { circle.setState(motion); }
-    RigidBody* body() override { return &motion; }
-    Shape* shape() override { return &circle; }
-    RigidBody motion;
-    CircleShape circle;
-};
-
+// The balls are plain circle bodies and the obstacles quiet shapes: neither
+// keeps a log of its notices (the test's Listener would allocate for every one).
 class QuietShape : public Entity {
 public:
     explicit QuietShape(Shape& shape) : shape_(shape) {}
@@ -72,7 +61,7 @@ TEST(StepAllocation, WarmedUpStepsAllocateNothing) {
     for (int i = 0; i < 400; ++i) {
         const float x = -0.5f + 10.2f * static_cast<float>(Random::next()) / Random::kMax;
         const float y = -0.5f + 8.0f * static_cast<float>(Random::next()) / Random::kMax;
-        enlist<Ball>(Vector2(x, y), Vector2(1.0f, -1.0f));
+        enlist<CircleBody>(Vector2(x, y), Vector2(1.0f, -1.0f), 0.12f);
     }
     constexpr float kStep = 1.0f / 60.0f;
     auto step = [&] {

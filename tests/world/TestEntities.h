@@ -7,6 +7,7 @@
 #include "physics/CollisionResult.h"
 #include "physics/RigidBody.h"
 #include "support/ArenaWalls.h"
+#include "support/CircleBody.h"
 #include "world/EntityRegistry.h"
 
 #include <functional>
@@ -41,24 +42,8 @@ public:
     std::function<void(const CollisionResult&)> onTouch;
 };
 
-// A ship-like circle body: its update copies the body into the shape.
-class Puck : public Listener {
-public:
-    Puck(Vector2 position, Vector2 velocity, float radius = 0.5f) {
-        circle.radius = radius;
-        placeBody(Vector3(position.x, position.y, 0), Vector3(velocity.x, velocity.y, 0));
-    }
-    void update(float) override {
-        circle.setState(motion);
-        ++updates;
-    }
-    RigidBody* body() override { return &motion; }
-    Shape* shape() override { return &circle; }
-
-    RigidBody motion;
-    CircleShape circle;
-    int updates = 0;
-};
+// A ship-like circle body that logs its notices and counts its updates.
+using Puck = CircleBodyOf<Listener>;
 
 // A circle without a body, like the black hole.
 class Post : public Listener {
