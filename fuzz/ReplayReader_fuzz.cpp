@@ -35,6 +35,7 @@ std::vector<std::uint8_t> sealedFrames(const std::uint8_t* data, std::size_t siz
     std::vector<std::uint8_t> file(replay::kMagic, replay::kMagic + sizeof replay::kMagic);
     replay::putU32(file, replay::kVersion);
     replay::putU32(file, 7);
+    replay::putU32(file, 100);
     replay::putU64(file, 0);
     replay::putU32(file, frames);
     replay::putU64(file, steps);

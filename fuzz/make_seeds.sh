@@ -132,19 +132,20 @@ def replay(name, frames):
         body += b"".join(struct.pack("<Q", 0x1234 + steps + i) for i in range(digests))
         steps += n
     packed = zlib.compress(body, 9)
-    head = b"CVRP" + struct.pack("<IIQIQIII", 1, 7, 0xABCDEF, len(frames), steps, len(body),
-                                 len(packed), zlib.crc32(body))
+    head = b"CVRP" + struct.pack("<IIiQIQIII", 1, 7, 102, 0xABCDEF, len(frames), steps,
+                                 len(body), len(packed), zlib.crc32(body))
     with open(f"{sys.argv[1]}/{name}.cvr", "wb") as out:
         out.write(head + struct.pack("<I", zlib.crc32(head)) + packed)
 step = struct.pack("<f", 1 / 60)
-mouse = bytes([0x07]) + struct.pack("<ffff", 1.0, 0.0, 4.5, 3.25)
+mouse = bytes([0x17]) + struct.pack("<fffff", 1.0, 0.0, 4.5, 3.25, -1.5)
 stick = bytes([0x0B]) + struct.pack("<ffff", -0.5, 0.5, 0.0, -1.0)
+shake = struct.pack("<fff", 0.9, 0.5, 1.0)
 replay("empty", [])
-replay("short", [(0x01 | 0x02, 1, step + mouse), (0x08 | 0x10 | 0x04, 2, stick),
-                 (0x20, 0, b""), (0x00, 1, b"")])
+replay("short", [(0x01 | 0x02 | 0x40, 1, step + shake + mouse),
+                 (0x08 | 0x10 | 0x04, 2, count(2) + stick), (0x20, 0, b""), (0x00, 1, b"")])
 replay("digests", [(0x01, 1, step)] + [(0x00, 1, b"")] * 130 + [(0x02, 70, mouse)])
 # Bare frames for the target to seal ('F', frame count, step count, frames).
-frames = (bytes([0x03, 1]) + step + mouse + bytes([0x1C, 2]) + stick + bytes([0x20, 0, 0x00, 60])
+frames = (bytes([0x03, 1]) + step + mouse + bytes([0x1C, 2, 1]) + stick + bytes([0x20, 0, 0x00, 60])
           + struct.pack("<Q", 99))
 with open(f"{sys.argv[1]}/frames-sealed.bin", "wb") as out:
     out.write(b"F" + struct.pack("<IQ", 4, 63) + frames)

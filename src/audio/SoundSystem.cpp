@@ -45,7 +45,7 @@ void SoundSystem::init() {
 }
 
 void SoundSystem::init(AudioOutput& output) {
-    if (context_ != nullptr) {
+    if (context_ != nullptr || silenced_) {
         return;
     }
     quietAudioLibraries();

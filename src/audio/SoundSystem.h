@@ -40,8 +40,12 @@ public:
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
 
-    // Opens the default output device. A second init does nothing.
+    // Opens the default output device. A second init does nothing, nor does
+    // init while silenced.
     void init();
+    // Silenced, no device is ever opened: for running the game unseen and
+    // unheard (checking a replay).
+    void silence() { silenced_ = true; }
     // Opens the given output instead (the tests' loopback device).
     void init(AudioOutput& output);
 
@@ -86,6 +90,7 @@ private:
     void applyGains(bool music);
 
     std::unique_ptr<AudioContext> context_;
+    bool silenced_ = false;
     std::unique_ptr<SoundBank> bank_;
     std::unique_ptr<StreamPump> pump_;
     std::vector<Voice> voices_;

@@ -39,6 +39,9 @@ void BlackHole::configure(const std::string& section) {
     // The obstacle stands where it is drawn from the first collision pass on,
     // not at the origin until the first step has moved it.
     shape_.position = Vector2(x_, y_);
+    // A new game pulls toward the home point from its first step, wherever
+    // the last game's wobble left the centre.
+    attractor_.centre = Vector2(x_, y_);
 
     attractor_.strength = gameSettings.getFloat(section, "strength");
 }

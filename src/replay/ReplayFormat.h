@@ -12,7 +12,7 @@ namespace replay {
 
 constexpr char kMagic[4] = {'C', 'V', 'R', 'P'};
 constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderSize = 48;
+constexpr std::size_t kHeaderSize = 52;
 // A world digest follows the frame in which step 60, 120, 180... ran.
 constexpr std::uint64_t kDigestEvery = 60;
 // Files above this are refused unread; a game of ten hours takes a few
@@ -23,20 +23,27 @@ constexpr std::size_t kLargestFile = 64u << 20;
 constexpr std::size_t kLargestBody = 256u << 20;
 constexpr std::size_t kMostPackingRatio = 1032;
 
+// A recording may hold at most a day of play, so that checking any file
+// ends in minutes; nobody joins and leaves more often than this in a frame.
+constexpr std::uint64_t kMostSteps = 60ull * 60 * 60 * 24;
+constexpr std::uint32_t kMostToggles = 16;
+
 // Frame flags.
 constexpr std::uint8_t kStepSecondsFollow = 1u << 0;
 constexpr std::uint8_t kPlayer1Follows = 1u << 1;
 constexpr std::uint8_t kPlayer2Follows = 1u << 2;
 constexpr std::uint8_t kSlowMotion = 1u << 3;
-constexpr std::uint8_t kTogglePlayer2 = 1u << 4;
+constexpr std::uint8_t kTogglePlayer2 = 1u << 4; // a count of toggles follows
 constexpr std::uint8_t kToggleMenu = 1u << 5;
-constexpr std::uint8_t kFrameFlagsUsed = 0x3f;
+constexpr std::uint8_t kSettingsFollow = 1u << 6;
+constexpr std::uint8_t kFrameFlagsUsed = 0x7f;
 // Controller flags.
 constexpr std::uint8_t kDirectionFollows = 1u << 0;
 constexpr std::uint8_t kAimFollows = 1u << 1;
 constexpr std::uint8_t kTrigger = 1u << 2;
 constexpr std::uint8_t kBigShot = 1u << 3;
-constexpr std::uint8_t kControllerFlagsUsed = 0x0f;
+constexpr std::uint8_t kHeadingFollows = 1u << 4;
+constexpr std::uint8_t kControllerFlagsUsed = 0x1f;
 
 // How many digests fall due while `steps` more steps run after `before`.
 inline std::uint64_t digestsDue(std::uint64_t before, std::uint64_t steps) {

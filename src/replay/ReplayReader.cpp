@@ -79,8 +79,11 @@ std::string controller(Bytes& in, ControllerInput& c) {
     if ((flags & kAimFollows) && !(in.real(c.aim.x) && in.real(c.aim.y))) {
         return "truncated frame";
     }
+    if ((flags & kHeadingFollows) && !in.real(c.heading)) {
+        return "truncated frame";
+    }
     if (!std::isfinite(c.direction.x) || !std::isfinite(c.direction.y) || !std::isfinite(c.aim.x) ||
-        !std::isfinite(c.aim.y)) {
+        !std::isfinite(c.aim.y) || !std::isfinite(c.heading)) {
         return "corrupt controller record (not a finite number)";
     }
     c.trigger = flags & kTrigger;
@@ -140,16 +143,20 @@ bool ReplayReader::openBytes(std::vector<std::uint8_t> bytes, const std::string&
         return fail(name, "version " + std::to_string(version) + ", this game reads version " +
                               std::to_string(kVersion));
     }
-    if (getU32(h + 44) != crc32(0L, h, 44)) {
+    if (getU32(h + 48) != crc32(0L, h, 48)) {
         return fail(name, "corrupt (header checksum)");
     }
     seed_ = getU32(h + 8);
-    rules_ = getU64(h + 12);
-    frames_ = getU32(h + 20);
-    steps_ = getU64(h + 24);
-    const std::uint32_t bodySize = getU32(h + 32);
-    const std::uint32_t packedSize = getU32(h + 36);
-    const std::uint32_t bodyCrc = getU32(h + 40);
+    firstEntityId_ = static_cast<std::int32_t>(getU32(h + 12));
+    rules_ = getU64(h + 16);
+    frames_ = getU32(h + 24);
+    steps_ = getU64(h + 28);
+    const std::uint32_t bodySize = getU32(h + 36);
+    const std::uint32_t packedSize = getU32(h + 40);
+    const std::uint32_t bodyCrc = getU32(h + 44);
+    if (steps_ > kMostSteps) {
+        return fail(name, "corrupt (more than a day of play)");
+    }
     if (rulesDigest && *rulesDigest != rules_) {
         return fail(name, "recorded with other rules (config.ini, particle.ini or the game "
                           "settings differ)");
@@ -213,11 +220,31 @@ std::string ReplayReader::decode(Cursor& cursor, ReplayFrame& frame) const {
     if (flags & ~kFrameFlagsUsed) {
         return "unknown flags";
     }
+    f.player2Toggles = 0;
+    if ((flags & kTogglePlayer2) && !in.count(f.player2Toggles)) {
+        return "truncated frame";
+    }
+    if ((flags & kTogglePlayer2) && f.player2Toggles == 0) {
+        return "no toggles counted";
+    }
+    if (f.player2Toggles > kMostToggles) {
+        return "too many toggles";
+    }
     if ((flags & kStepSecondsFollow) && !in.real(f.stepSeconds)) {
         return "truncated frame";
     }
     if (!(f.stepSeconds >= 0.0f && f.stepSeconds <= 1.0f)) {
         return "step length out of range";
+    }
+    if (flags & kSettingsFollow) {
+        SimulationSettings& s = f.settings;
+        if (!(in.real(s.shakeDecay) && in.real(s.shakeSmooth) && in.real(s.shakeScale))) {
+            return "truncated frame";
+        }
+        if (!std::isfinite(s.shakeDecay) || !std::isfinite(s.shakeSmooth) ||
+            !std::isfinite(s.shakeScale)) {
+            return "settings not finite";
+        }
     }
     for (int p = 0; p < FrameInput::kPlayers; ++p) {
         if (flags & (p == 0 ? kPlayer1Follows : kPlayer2Follows)) {
@@ -228,7 +255,6 @@ std::string ReplayReader::decode(Cursor& cursor, ReplayFrame& frame) const {
         }
     }
     f.slowMotion = flags & kSlowMotion;
-    f.togglePlayer2 = flags & kTogglePlayer2;
     f.toggleMenu = flags & kToggleMenu;
 
     // The digests due are bounded by the bytes left before any is stored.

@@ -38,6 +38,7 @@ public:
     bool next(ReplayFrame& frame);
 
     std::uint32_t seed() const { return seed_; }
+    std::int32_t firstEntityId() const { return firstEntityId_; }
     std::uint64_t rulesDigest() const { return rules_; }
     std::uint32_t frames() const { return frames_; }
     std::uint64_t steps() const { return steps_; }
@@ -56,6 +57,7 @@ private:
     std::string decode(Cursor& cursor, ReplayFrame& frame) const;
 
     std::uint32_t seed_ = 0;
+    std::int32_t firstEntityId_ = 0;
     std::uint64_t rules_ = 0;
     std::uint32_t frames_ = 0;
     std::uint64_t steps_ = 0;

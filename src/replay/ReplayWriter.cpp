@@ -23,17 +23,23 @@ bool same(const Vector2& a, const Vector2& b) {
     return same(a.x, b.x) && same(a.y, b.y);
 }
 bool same(const ControllerInput& a, const ControllerInput& b) {
-    return same(a.direction, b.direction) && same(a.aim, b.aim) && a.trigger == b.trigger &&
-           a.bigShot == b.bigShot;
+    return same(a.direction, b.direction) && same(a.aim, b.aim) && same(a.heading, b.heading) &&
+           a.trigger == b.trigger && a.bigShot == b.bigShot;
+}
+bool same(const SimulationSettings& a, const SimulationSettings& b) {
+    return same(a.shakeDecay, b.shakeDecay) && same(a.shakeSmooth, b.shakeSmooth) &&
+           same(a.shakeScale, b.shakeScale);
 }
 
 void putController(std::vector<std::uint8_t>& out, const ControllerInput& now,
                    const ControllerInput& before) {
     const bool direction = !same(now.direction, before.direction);
     const bool aim = !same(now.aim, before.aim);
-    out.push_back(static_cast<std::uint8_t>((direction ? kDirectionFollows : 0) |
-                                            (aim ? kAimFollows : 0) | (now.trigger ? kTrigger : 0) |
-                                            (now.bigShot ? kBigShot : 0)));
+    const bool heading = !same(now.heading, before.heading);
+    out.push_back(static_cast<std::uint8_t>(
+        (direction ? kDirectionFollows : 0) | (aim ? kAimFollows : 0) |
+        (now.trigger ? kTrigger : 0) | (now.bigShot ? kBigShot : 0) |
+        (heading ? kHeadingFollows : 0)));
     if (direction) {
         putFloat(out, now.direction.x);
         putFloat(out, now.direction.y);
@@ -41,6 +47,9 @@ void putController(std::vector<std::uint8_t>& out, const ControllerInput& now,
     if (aim) {
         putFloat(out, now.aim.x);
         putFloat(out, now.aim.y);
+    }
+    if (heading) {
+        putFloat(out, now.heading);
     }
 }
 
@@ -55,8 +64,9 @@ void putCount(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 } // namespace
 
-ReplayWriter::ReplayWriter(std::uint32_t seed, std::uint64_t rulesDigest)
-    : seed_(seed), rules_(rulesDigest) {}
+ReplayWriter::ReplayWriter(std::uint32_t seed, std::int32_t firstEntityId,
+                           std::uint64_t rulesDigest)
+    : seed_(seed), firstEntityId_(firstEntityId), rules_(rulesDigest) {}
 
 std::uint64_t ReplayWriter::digestsDueIn(std::uint32_t steps) const {
     return digestsDue(steps_, steps);
@@ -69,13 +79,23 @@ bool ReplayWriter::add(const FrameInput& frame, std::span<const std::uint64_t> d
     const bool stepSeconds = !same(frame.stepSeconds, last_.stepSeconds);
     const bool player1 = !same(frame.players[0], last_.players[0]);
     const bool player2 = !same(frame.players[1], last_.players[1]);
+    const bool settings = !same(frame.settings, last_.settings);
     body_.push_back(static_cast<std::uint8_t>(
         (stepSeconds ? kStepSecondsFollow : 0) | (player1 ? kPlayer1Follows : 0) |
         (player2 ? kPlayer2Follows : 0) | (frame.slowMotion ? kSlowMotion : 0) |
-        (frame.togglePlayer2 ? kTogglePlayer2 : 0) | (frame.toggleMenu ? kToggleMenu : 0)));
+        (frame.player2Toggles != 0 ? kTogglePlayer2 : 0) | (frame.toggleMenu ? kToggleMenu : 0) |
+        (settings ? kSettingsFollow : 0)));
     putCount(body_, frame.steps);
+    if (frame.player2Toggles != 0) {
+        putCount(body_, frame.player2Toggles);
+    }
     if (stepSeconds) {
         putFloat(body_, frame.stepSeconds);
+    }
+    if (settings) {
+        putFloat(body_, frame.settings.shakeDecay);
+        putFloat(body_, frame.settings.shakeSmooth);
+        putFloat(body_, frame.settings.shakeScale);
     }
     if (player1) {
         putController(body_, frame.players[0], last_.players[0]);
@@ -104,6 +124,7 @@ std::vector<std::uint8_t> ReplayWriter::bytes() const {
     std::vector<std::uint8_t> out(kMagic, kMagic + sizeof kMagic);
     putU32(out, kVersion);
     putU32(out, seed_);
+    putU32(out, static_cast<std::uint32_t>(firstEntityId_));
     putU64(out, rules_);
     putU32(out, frames_);
     putU64(out, steps_);

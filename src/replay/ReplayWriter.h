@@ -15,7 +15,9 @@
 
 class ReplayWriter {
 public:
-    ReplayWriter(std::uint32_t seed, std::uint64_t rulesDigest);
+    // The game starts from the generator seeded with `seed` and gives its
+    // first entity the id `firstEntityId`.
+    ReplayWriter(std::uint32_t seed, std::int32_t firstEntityId, std::uint64_t rulesDigest);
 
     // How many digests `add` expects with a frame of `steps` steps: the
     // digests after steps 60, 120... that the frame runs, in order.
@@ -34,6 +36,7 @@ public:
 
 private:
     std::uint32_t seed_;
+    std::int32_t firstEntityId_;
     std::uint64_t rules_;
     std::uint32_t frames_ = 0;
     std::uint64_t steps_ = 0;

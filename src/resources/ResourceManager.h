@@ -17,6 +17,9 @@ public:
     virtual ~ResourceManager() = default;
 
     virtual Ref<T> get(const std::string& name) {
+        if (!loading_) {
+            return {};
+        }
         auto found = cache_.find(name);
         if (found == cache_.end()) {
             found = cache_.emplace(name, load(name)).first;
@@ -33,6 +36,9 @@ public:
     }
 
     void setFileSystem(FileSystem* fileSystem) { fileSystem_ = fileSystem; }
+    // Off, every request gets an empty reference at once and nothing is
+    // read or reported: for running the game unseen (checking a replay).
+    void setLoading(bool loading) { loading_ = loading; }
     FileSystem* fileSystem() const { return fileSystem_; }
     std::size_t size() const { return cache_.size(); }
     // Calls visit(name, resource) for every cached name, in name order; the
@@ -50,4 +56,5 @@ protected:
 
 private:
     std::map<std::string, Ref<T>> cache_;
+    bool loading_ = true;
 };

@@ -10,7 +10,9 @@
 // ignored; adding an id that is replaces the older entry.
 //
 // Nothing but flush and clear changes the table; neither may be called from
-// inside a walk over it. Walks visit the table in its hash order.
+// inside a walk over it. Walks visit the table in ascending id order: the
+// order in which entities act is part of the game, and ids are the same in
+// every run of the same game, where a hash table's order need not be.
 //
 // The flush that ends renderAll takes entities out of the table as any flush
 // does, but does not let them die yet: their drawables are in the display
@@ -25,7 +27,7 @@
 #include "entities/Entity.h"
 #include "kit/Ref.h"
 
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 class DisplayList;
@@ -33,7 +35,7 @@ class EntityWorld;
 
 class EntityRegistry {
 public:
-    using Table = std::unordered_map<EntityId, Ref<Entity>>;
+    using Table = std::map<EntityId, Ref<Entity>>;
 
     EntityRegistry() = default;
     EntityRegistry(const EntityRegistry&) = delete;

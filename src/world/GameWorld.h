@@ -4,14 +4,18 @@
 // compared; and it is the EntityWorld the entities are handed.
 //
 // Belongs, and `walk` visits it in this order: the generator's state; the
-// waves' timers, count and interval; the camera shake; the play state's
-// clock scale and factor and whether the menu holds the steps; each
-// controller's ship and held inputs (keyboard and mouse, then joystick); the
-// players' ship ids; then every entity of the registry in ascending id order.
+// waves' timers, count and interval; the camera shake; whether the menu holds
+// the steps; each controller's ship and the inputs a step reads (keyboard and
+// mouse, then joystick: the aim target, the movement direction and the
+// heading); the players' ship ids; then every entity of the registry in
+// ascending id order.
 // Does not belong: textures, fonts, sounds, display lists and cameras, the
 // menu's fade and the frame-rate text (drawing only), the collision pass's
-// working arrays (rebuilt by every pass), and the settings documents (read
-// at start and never changed).
+// working arrays (rebuilt by every pass), the settings documents (read at
+// start and never changed), the frame clock (the steps it grants and their
+// length are the simulation's input, as a replay records them) and the
+// controllers' raw stick and aim vector (the direction and heading made from
+// them, and the aim remade from the target every step, are what acts).
 //
 // It owns nothing: the registry, the collision pass, the play state and the
 // controllers are process-wide objects handed to it where they are defined,
@@ -27,10 +31,8 @@
 #include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 struct CollisionPass;
 
@@ -80,25 +82,14 @@ template <class Walker> void GameWorld::walk(Walker& walker) const {
     const ShakeState& shake = shakeState();
     walker.value("shake.amount", shake.amount);
     walker.value("shake.offset", shake.offset);
-    walker.value("clock.timeScale", play_.clock().timeScale());
-    walker.value("clock.timeScaleFactor", play_.clock().timeScaleFactor());
     walker.value("menuShown", static_cast<std::int32_t>(play_.menuShown()));
     walkController(walker, "keyboardMouse", keyboardMouse_);
     walkController(walker, "joystick", joystick_);
     walker.value("player1", shipId(play_.player1()));
     walker.value("player2", shipId(play_.player2()));
 
-    // The table's own order is its hash order; ids give one that does not
-    // depend on how it was filled.
-    std::vector<Entity*> entities;
-    entities.reserve(registry_.size());
-    for (const auto& entry : registry_) {
-        entities.push_back(entry.second.get());
-    }
-    std::sort(entities.begin(), entities.end(),
-              [](const Entity* a, const Entity* b) { return a->id < b->id; });
-    for (Entity* entity : entities) {
-        walker.entity(*entity);
+    for (const auto& entry : registry_) { // ascending ids
+        walker.entity(*entry.second);
     }
 }
 
@@ -106,9 +97,7 @@ template <class Walker>
 void GameWorld::walkController(Walker& walker, const char* name, const ShipController& c) {
     const std::string prefix = std::string(name) + ".";
     walker.value((prefix + "ship").c_str(), shipId(c.ship));
-    walker.value((prefix + "stick").c_str(), c.stick);
     walker.value((prefix + "target").c_str(), c.target);
-    walker.value((prefix + "aim").c_str(), c.aim);
     walker.value((prefix + "direction").c_str(), c.direction);
     walker.value((prefix + "heading").c_str(), c.heading);
 }

@@ -43,6 +43,18 @@ void KeyboardMouseController::setDirectionFromKeys() {
     }
 }
 
+void KeyboardMouseController::holdSlowMotion(bool held) {
+    FrameClock& clock = playState.clock();
+    if (held) {
+        clock.setTimeScaleFactor(kSlowingFactor);
+        soundSystem.setFrequency(soundSystem.frequency() * kPitchDown);
+    } else {
+        clock.setTimeScaleFactor(kSpeedingFactor);
+        soundSystem.setFrequency(soundSystem.frequency() * kPitchUp);
+    }
+    slowMotionHeld_ = held;
+}
+
 bool KeyboardMouseController::handleEvent(const InputEvent& event) {
     if (!ship) {
         return false;
@@ -70,14 +82,7 @@ bool KeyboardMouseController::handleEvent(const InputEvent& event) {
         } else if (code == keys.right) {
             stick.x += sign * kKeyDeflection;
         } else if (code == keys.slowmo) {
-            FrameClock& clock = playState.clock();
-            if (key.pressed()) {
-                clock.setTimeScaleFactor(kSlowingFactor);
-                soundSystem.setFrequency(soundSystem.frequency() * kPitchDown);
-            } else {
-                clock.setTimeScaleFactor(kSpeedingFactor);
-                soundSystem.setFrequency(soundSystem.frequency() * kPitchUp);
-            }
+            holdSlowMotion(key.pressed());
             return true;
         } else {
             return false;

@@ -19,8 +19,15 @@ public:
     bool handleEvent(const InputEvent& event) override;
     void updateAim(float dt) override;
 
+    // What the slow-motion key does on press (true) and on release (false);
+    // a replay plays it back through here.
+    void holdSlowMotion(bool held);
+    bool slowMotionHeld() const { return slowMotionHeld_; }
+
 private:
     void setDirectionFromKeys();
+
+    bool slowMotionHeld_ = false;
 };
 
 extern KeyboardMouseController keyboardMouseController;

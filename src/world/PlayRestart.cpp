@@ -2,22 +2,19 @@
 //
 // The arena and the black hole are the registry's for the whole process, so
 // they stay in it and keep their counts; everything else (ships, shots,
-// items, particle effects) leaves it at once. What the play state's entering
-// sets up for a game is then done again, in the same order where it matters:
-// the shake and the waves at rest, the first player's new ship at the start
-// as the enemies' target, a second player who had joined back in a new ship,
-// and the menu shown with its music, so that the pause key begins the game.
+// items, particle effects) leaves it at once. The game then begins as the
+// play state's entering begins one (beginGame: a new recording, the shake
+// and the waves at rest, the first player's new ship, a new floor and the
+// black hole from the start of its wobble), so a restarted game plays like a
+// first one from the same seed. A second player who had joined is back in
+// a new ship, as if the key had been pressed at once; the menu is shown with
+// its music, so that the pause key begins the game.
 
 #include "entities/Arena.h"
 #include "entities/BlackHole.h"
-#include "world/CameraShake.h"
-#include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
 #include "world/HudObjects.h"
-#include "world/JoystickController.h"
-#include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
-#include "world/PlayerStart.h"
 
 #include <vector>
 
@@ -52,19 +49,7 @@ void PlayState::restart() {
     winPicture.setTexture(nullptr);
     winPicture.setSize(0.0f, 0.0f);
 
-    resetShake();
-    resetWaves();
-    resetWaveTimers();
-
-    player1_ = new PlayerShip;
-    keyboardMouseController.ship = player1_;
-    targetShip = player1_;
-    player1_->configure("Player1");
-    player1_->place(kPlayerStart, kPlayerStartMotion);
-    entityRegistry.add(player1_);
-
-    player2_ = nullptr;
-    joystickController.ship = nullptr;
+    beginGame();
     if (secondJoined) {
         togglePlayer2();
     }

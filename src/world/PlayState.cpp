@@ -9,6 +9,7 @@
 #include "display/Display.h"
 #include "entities/Arena.h"
 #include "entities/BlackHole.h"
+#include "kit/Random.h"
 #include "kit/RenderDevice.h"
 #include "resources/FontManager.h"
 #include "resources/Screenshot.h"
@@ -22,6 +23,7 @@
 #include "world/KeyboardMouseController.h"
 #include "world/PhysicsStep.h"
 #include "world/PlayerStart.h"
+#include "world/RulesDigest.h"
 #include "world/SettingsScreen.h"
 
 #include <cstdio>
@@ -111,31 +113,47 @@ void PlayState::enter() {
     hudLabel.setFont(hudFont, kHudGlyphSize);
     hudLabel.setPose(kHudX, kHudY, 2.0f); // labels do not turn: the angle is unused
 
-    resetShake();
-    setupCamera();
-
-    player1_ = new PlayerShip;
-    keyboardMouseController.ship = player1_;
-    targetShip = player1_; // the enemies aim at the keyboard player's ship
-    player2_ = nullptr;
-
-    resetWaves();
-
-    arena.configure("Level 1");
-    blackHole.configure("BlackHole");
-
-    player1_->configure("Player1");
-    player1_->place(kPlayerStart, kPlayerStartMotion);
-
-    entityRegistry.add(player1_);
     // The arena and the black hole live in static storage: one count of our
     // own keeps the registry from ever deleting them.
     arena.retain();
     entityRegistry.add(Ref<Entity>(&arena));
     blackHole.retain();
     entityRegistry.add(Ref<Entity>(&blackHole));
+    beginGame();
+    setupCamera();
     entityRegistry.flush();
     runTracker_.begin();
+}
+
+void PlayState::beginGame() {
+    if (playback_) {
+        const ReplayReader& recorded = playback_->reader();
+        Random::seed(recorded.seed());
+        nextEntityId = recorded.firstEntityId();
+    }
+    if (recorder_.enabled()) {
+        recorder_.begin(Random::state(), nextEntityId, rulesDigest());
+    }
+    gameSteps_ = 0;
+    player2Toggles_ = 0;
+    menuToggled_ = false;
+
+    resetShake();
+    resetWaves();
+    resetWaveTimers();
+
+    player1_ = new PlayerShip;
+    keyboardMouseController.ship = player1_;
+    targetShip = player1_; // the enemies aim at the keyboard player's ship
+    player2_ = nullptr;
+    joystickController.ship = nullptr;
+
+    arena.configure("Level 1");
+    blackHole.configure("BlackHole");
+
+    player1_->configure("Player1");
+    player1_->place(kPlayerStart, kPlayerStartMotion);
+    entityRegistry.add(player1_);
 }
 
 std::vector<std::string> PlayState::texturesOnEntry() {
@@ -157,6 +175,7 @@ std::vector<std::string> PlayState::texturesOnEntry() {
 }
 
 void PlayState::leave() {
+    recorder_.finish();
     player1_ = nullptr;
     player2_ = nullptr;
 }
@@ -165,6 +184,7 @@ void PlayState::update(float dt) {
     if (menuShown_) {
         return; // the world, the waves and the shake stand still under the menu
     }
+    recorder_.markPlayed();
     updateShake();
     keyboardMouseController.update(dt);
     joystickController.update(dt);
@@ -237,6 +257,10 @@ void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
 }
 
 void PlayState::handleEvent(const InputEvent& event) {
+    if (playback_) {
+        handleWatchingEvent(event);
+        return;
+    }
     // The settings screen opens from the menu and, while open, takes the input.
     if (settingsScreen.handleEvent(event, menuShown_)) {
         return;
@@ -296,6 +320,7 @@ bool PlayState::handlePlayerKeys(const InputEvent& event) {
 }
 
 void PlayState::toggleMenu() {
+    menuToggled_ = !menuToggled_;
     menuShown_ = !menuShown_;
     soundSystem.stopAll();
     playMusicOf(menuShown_ ? "Menu" : "Level 1");
@@ -312,6 +337,7 @@ void PlayState::pauseOnFocusLoss(const ActiveEvent& event) {
 }
 
 void PlayState::togglePlayer2() {
+    ++player2Toggles_;
     if (!player2_) {
         player2_ = new PlayerShip;
         player2_->configure("Player2");

@@ -19,6 +19,13 @@
 // key does. The run tracker shows how a run went when it ends, and the best
 // run on the menu.
 //
+// Every game is recorded while the recorder is on (the game turns it on):
+// each displayed frame hands it the controls as the steps see them, and the
+// world's digest after every 60th step of the game. Watching a replay, the
+// recorded frames take the players' place: they come at their recorded pace
+// (faster while the fast-forward key, Tab, is held), and of the player's
+// keys only quit, the screenshot key and the window's close act.
+//
 // The world camera keeps the field's 8 units of height in view and widens or
 // narrows symmetrically about x = 4.5 with the window's aspect ratio; the
 // camera shake displaces the whole box.
@@ -28,7 +35,11 @@
 #include "entities/PlayerShip.h"
 #include "kit/Ref.h"
 #include "player/RunTracker.h"
+#include "world/ReplayPlayback.h"
+#include "world/ReplayRecorder.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +52,7 @@ public:
     void render() override;
     void update(float stepSeconds) override;
     void draw(float frameSeconds) override;
+    void stepFrame() override;
     void enter() override;
     void leave() override;
     virtual void renderScene(DisplayList& world, DisplayList& overlay);
@@ -63,6 +75,19 @@ public:
     // The menu comes up when the window loses the keyboard focus during play.
     void pauseOnFocusLoss(const ActiveEvent& event);
 
+    ReplayRecorder& recorder() { return recorder_; }
+    // From the next game on, the recorded game of `playback` is shown in
+    // place of the players' (the generator seeded and the entity ids set as
+    // the recording says). Null: the players play again.
+    void watch(std::unique_ptr<ReplayPlayback> playback);
+    ReplayPlayback* playback() const { return playback_.get(); }
+    // One recorded frame: its toggles, then its controls, then its steps,
+    // each digest due compared with the recorded one.
+    void playRecordedFrame(const ReplayFrame& frame);
+    // Fixed steps of the game, counted from its start; the world's digest is
+    // taken after every 60th and handed back.
+    std::vector<std::uint64_t> runSteps(std::uint32_t steps, float stepSeconds);
+    std::uint64_t gameSteps() const { return gameSteps_; }
     bool menuShown() const { return menuShown_; }
     float menuFade() const { return menuFade_; }
     const Ref<PlayerShip>& player1() const { return player1_; }
@@ -72,6 +97,14 @@ public:
     RunTracker& runTracker() { return runTracker_; }
 
 private:
+    // What entering and restarting both do to start a game, in one order, so
+    // that a game started either way from the same seed and entity id plays
+    // the same: the recording begins, the shake and the waves rest, the
+    // first player's ship, the arena's floor and the black hole.
+    void beginGame();
+    void watchFrame();
+    bool handleWatchingEvent(const InputEvent& event);
+
     float menuFade_ = 0.0f; // the menu's opacity; overshoots 0 and 1 by up to one fade step
     bool menuShown_ = false;
     Ref<PlayerShip> player1_;       // steered by the keyboard and mouse
@@ -79,6 +112,15 @@ private:
     Ref<Camera2D> worldCamera_;     // replaced every rendered frame
     float frameRateAverage_ = 0.0f; // frames per second, smoothed
     RunTracker runTracker_;
+
+    ReplayRecorder recorder_;
+    std::unique_ptr<ReplayPlayback> playback_;
+    std::uint64_t gameSteps_ = 0;
+    std::uint32_t player2Toggles_ = 0; // since the frame's controls were read
+    bool menuToggled_ = false;         // an odd number of times, likewise
+    bool fastForward_ = false;         // the fast-forward key is held
+    std::int64_t watchBudget_ = 0;     // steps of real time not yet played back
+    bool differenceShown_ = false;
 };
 
 extern PlayState playState;

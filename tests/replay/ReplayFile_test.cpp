@@ -17,6 +17,7 @@
 namespace {
 
 constexpr std::uint32_t kSeed = 20240601;
+constexpr std::int32_t kFirstId = 102;
 constexpr std::uint64_t kRules = 0x0123456789abcdefull;
 constexpr float kStep = 1.0f / 60.0f;
 
@@ -59,12 +60,18 @@ std::vector<FrameInput> restlessFrames(int count) {
             if (chance(60)) {
                 c.aim = Vector2(value() * 10.0f, value() * 8.0f);
             }
+            if (chance(40)) {
+                c.heading = chance(5) ? -0.0f : value() * 3.14159f;
+            }
             c.trigger = chance(20) ? !c.trigger : c.trigger;
             c.bigShot = chance(10) ? !c.bigShot : c.bigShot;
         }
         f.slowMotion = chance(10) ? !f.slowMotion : f.slowMotion;
-        f.togglePlayer2 = chance(2);
+        f.player2Toggles = chance(2) ? 1 + random() % 3 : chance(1) ? 16 : 0;
         f.toggleMenu = chance(2);
+        if (i == 0 || chance(1)) {
+            f.settings = SimulationSettings{value(), value(), chance(10) ? -0.0f : value()};
+        }
         frames.push_back(f);
     }
     return frames;
@@ -73,14 +80,18 @@ std::vector<FrameInput> restlessFrames(int count) {
 bool sameBits(const FrameInput& a, const FrameInput& b) {
     auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     bool same = a.steps == b.steps && bits(a.stepSeconds) == bits(b.stepSeconds) &&
-                a.slowMotion == b.slowMotion && a.togglePlayer2 == b.togglePlayer2 &&
-                a.toggleMenu == b.toggleMenu;
+                a.slowMotion == b.slowMotion && a.player2Toggles == b.player2Toggles &&
+                a.toggleMenu == b.toggleMenu &&
+                bits(a.settings.shakeDecay) == bits(b.settings.shakeDecay) &&
+                bits(a.settings.shakeSmooth) == bits(b.settings.shakeSmooth) &&
+                bits(a.settings.shakeScale) == bits(b.settings.shakeScale);
     for (int p = 0; p < FrameInput::kPlayers; ++p) {
         const ControllerInput& x = a.players[p];
         const ControllerInput& y = b.players[p];
         same = same && bits(x.direction.x) == bits(y.direction.x) &&
                bits(x.direction.y) == bits(y.direction.y) && bits(x.aim.x) == bits(y.aim.x) &&
-               bits(x.aim.y) == bits(y.aim.y) && x.trigger == y.trigger && x.bigShot == y.bigShot;
+               bits(x.aim.y) == bits(y.aim.y) && bits(x.heading) == bits(y.heading) &&
+               x.trigger == y.trigger && x.bigShot == y.bigShot;
     }
     return same;
 }
@@ -88,7 +99,7 @@ bool sameBits(const FrameInput& a, const FrameInput& b) {
 TEST(ReplayFile, WhatIsSavedReadsBackBitForBit) {
     TempDir dir;
     const std::vector<FrameInput> frames = restlessFrames(5000);
-    ReplayWriter writer(kSeed, kRules);
+    ReplayWriter writer(kSeed, kFirstId, kRules);
     for (const FrameInput& f : frames) {
         addFrame(writer, f);
     }
@@ -97,6 +108,7 @@ TEST(ReplayFile, WhatIsSavedReadsBackBitForBit) {
     ReplayReader reader;
     ASSERT_TRUE(reader.open(dir / "game.cvr", kRules)) << reader.error();
     EXPECT_EQ(reader.seed(), kSeed);
+    EXPECT_EQ(reader.firstEntityId(), kFirstId);
     EXPECT_EQ(reader.rulesDigest(), kRules);
     EXPECT_EQ(reader.frames(), frames.size());
     EXPECT_EQ(reader.steps(), writer.steps());
@@ -117,14 +129,14 @@ TEST(ReplayFile, WhatIsSavedReadsBackBitForBit) {
     EXPECT_FALSE(reader.next(frame));
 
     // A game without frames is a file too.
-    ASSERT_TRUE(ReplayWriter(1, 2).save(dir / "empty.cvr"));
+    ASSERT_TRUE(ReplayWriter(1, 100, 2).save(dir / "empty.cvr"));
     EXPECT_TRUE(reader.open(dir / "empty.cvr", std::nullopt)) << reader.error();
     EXPECT_EQ(reader.frames(), 0u);
     EXPECT_FALSE(reader.next(frame));
 }
 
 TEST(ReplayFile, TheWriterWantsExactlyTheDigestsDue) {
-    ReplayWriter writer(kSeed, kRules);
+    ReplayWriter writer(kSeed, kFirstId, kRules);
     FrameInput frame;
     frame.steps = 59;
     EXPECT_FALSE(writer.add(frame, std::vector<std::uint64_t>{1}));
@@ -148,6 +160,7 @@ std::vector<std::uint8_t> fileAround(const std::vector<std::uint8_t>& body, std:
     std::vector<std::uint8_t> out{'C', 'V', 'R', 'P'};
     replay::putU32(out, replay::kVersion);
     replay::putU32(out, kSeed);
+    replay::putU32(out, static_cast<std::uint32_t>(kFirstId));
     replay::putU64(out, kRules);
     replay::putU32(out, frames);
     replay::putU64(out, steps);
@@ -160,9 +173,9 @@ std::vector<std::uint8_t> fileAround(const std::vector<std::uint8_t>& body, std:
 }
 
 void resealHeader(std::vector<std::uint8_t>& file) {
-    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, file.data(), 44));
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, file.data(), 48));
     for (int i = 0; i < 4; ++i) {
-        file[44 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+        file[48 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
     }
 }
 
@@ -173,7 +186,7 @@ struct BadFile {
 };
 
 TEST(ReplayFile, BadFilesAreRefusedWithOneLineNamingFileAndReason) {
-    ReplayWriter writer(kSeed, kRules);
+    ReplayWriter writer(kSeed, kFirstId, kRules);
     for (const FrameInput& f : restlessFrames(300)) {
         addFrame(writer, f);
     }
@@ -199,11 +212,19 @@ TEST(ReplayFile, BadFilesAreRefusedWithOneLineNamingFileAndReason) {
          "corrupt (1 bytes after the end)"},
         {"a damaged packed byte", changed([](auto& b) { b[b.size() / 2] ^= 0x10; }), "corrupt ("},
         {"an impossible unpacked size", changed([](auto& b) {
-             b[35] = 0x7f;
+             b[39] = 0x7f;
              resealHeader(b);
          }),
          "corrupt (impossible sizes)"},
-        {"an unknown frame flag", fileAround({0x40, 1}, 1, 1), "corrupt (frame 1: unknown flags)"},
+        {"an unknown frame flag", fileAround({0x80, 1}, 1, 1), "corrupt (frame 1: unknown flags)"},
+        {"a toggle count of none", fileAround({0x10, 1, 0}, 1, 1),
+         "corrupt (frame 1: no toggles counted)"},
+        {"too many toggles", fileAround({0x10, 1, 17}, 1, 1),
+         "corrupt (frame 1: too many toggles)"},
+        {"more than a day of play", fileAround({0x00, 1}, 1, 60ull * 60 * 60 * 24 + 1),
+         "corrupt (more than a day of play)"},
+        {"settings cut off", fileAround({0x40, 1, 0, 0, 0, 0}, 1, 1),
+         "corrupt (frame 1: truncated frame)"},
         {"a frame cut off", fileAround({0x01, 1, 0, 0}, 1, 1),
          "corrupt (frame 1: truncated frame)"},
         {"a NaN step length",
@@ -211,7 +232,9 @@ TEST(ReplayFile, BadFilesAreRefusedWithOneLineNamingFileAndReason) {
                      static_cast<std::uint8_t>(kNaN >> 16), static_cast<std::uint8_t>(kNaN >> 24)},
                     1, 1),
          "corrupt (frame 1: step length out of range)"},
-        {"an unknown controller flag", fileAround({0x02, 1, 0x10}, 1, 1),
+        {"a heading cut off", fileAround({0x02, 1, 0x10, 0, 0}, 1, 1),
+         "corrupt (frame 1: truncated frame)"},
+        {"an unknown controller flag", fileAround({0x02, 1, 0x20}, 1, 1),
          "corrupt (frame 1: corrupt controller record)"},
         {"a digest missing", fileAround({0x00, 60}, 1, 60),
          "corrupt (frame 1: truncated frame (digests missing))"},
@@ -262,7 +285,7 @@ TEST(ReplayFile, AThreeMinuteGameTakesWellUnderAMegabyte) {
     auto stick = [&] {
         return static_cast<float>(static_cast<int>(random() % 65535) - 32767) / 32767.0f;
     };
-    ReplayWriter writer(kSeed, kRules);
+    ReplayWriter writer(kSeed, kFirstId, kRules);
     FrameInput f;
     f.steps = 1;
     f.stepSeconds = kStep;
@@ -275,6 +298,7 @@ TEST(ReplayFile, AThreeMinuteGameTakesWellUnderAMegabyte) {
                              static_cast<float>(random() % 21) - 10.0f) *
                      (8.0f / 600.0f);
             keyboard.aim = mouse;
+            keyboard.heading = static_cast<float>(random() % 6283) / 1000.0f;
         }
         if (chance(50)) {
             keyboard.direction = Vector2(static_cast<float>(random() % 3) - 1.0f,
@@ -285,7 +309,7 @@ TEST(ReplayFile, AThreeMinuteGameTakesWellUnderAMegabyte) {
         f.slowMotion = chance(5) ? !f.slowMotion : f.slowMotion;
         scale = f.slowMotion ? std::max(scale * 0.9f, 0.2f) : std::min(scale * 1.2f, 1.0f);
         f.stepSeconds = kStep * scale;
-        f.togglePlayer2 = i == kFramesPerSecond * 30 || i == kFramesPerSecond * 120;
+        f.player2Toggles = i == kFramesPerSecond * 30 || i == kFramesPerSecond * 120 ? 1 : 0;
         const bool player2 = i >= kFramesPerSecond * 30 && i < kFramesPerSecond * 120;
         if (player2 && chance(500)) {
             f.players[1].direction = Vector2(stick(), stick());
@@ -297,7 +321,7 @@ TEST(ReplayFile, AThreeMinuteGameTakesWellUnderAMegabyte) {
     }
     const std::vector<std::uint8_t> file = writer.bytes();
     const std::size_t size = file.size();
-    const std::size_t unpacked = replay::kHeaderSize + replay::getU32(file.data() + 32);
+    const std::size_t unpacked = replay::kHeaderSize + replay::getU32(file.data() + 36);
     std::printf("a %d-minute game: %zu bytes, %zu bytes per minute (%zu unpacked)\n", kSeconds / 60,
                 size, size * 60 / kSeconds, unpacked * 60 / kSeconds);
     EXPECT_LT(size, 256u * 1024u);

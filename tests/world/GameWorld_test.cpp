@@ -131,12 +131,11 @@ TEST(GameWorld, EveryPartThatDecidesTheNextStepChangesTheWalk) {
     const std::uint32_t generator = Random::state();
     const WaveState waves = waveState();
     const ShakeState shake = shakeState();
-    const float factor = playState.clock().timeScaleFactor();
-    const Vector2 keyboardStick = keyboardMouseController.stick;
+    const Vector2 keyboardDirection = keyboardMouseController.direction;
     const Vector2 keyboardTarget = keyboardMouseController.target;
     const float keyboardHeading = keyboardMouseController.heading;
-    const Vector2 joystickStick = joystickController.stick;
-    const Vector2 joystickAim = joystickController.aim;
+    const float joystickHeading = joystickController.heading;
+    const Vector2 joystickTarget = joystickController.target;
     struct Part {
         const char* name;
         std::function<void()> change;
@@ -149,13 +148,11 @@ TEST(GameWorld, EveryPartThatDecidesTheNextStepChangesTheWalk) {
         {"waves.spawnInterval", [] { waveState().spawnInterval -= 0.5f; }},
         {"shake.amount", [] { shakeState().amount += 0.5f; }},
         {"shake.offset", [] { shakeState().offset.x += 0.5f; }},
-        {"clock.timeScaleFactor",
-         [] { playState.clock().setTimeScaleFactor(playState.clock().timeScaleFactor() * 0.9f); }},
-        {"keyboardMouse.stick", [] { keyboardMouseController.stick.x += 3.0f; }},
+        {"keyboardMouse.direction", [] { keyboardMouseController.direction.x += 1.0f; }},
         {"keyboardMouse.target", [] { keyboardMouseController.target.y += 1.0f; }},
         {"keyboardMouse.heading", [] { keyboardMouseController.heading += 1.0f; }},
-        {"joystick.stick", [] { joystickController.stick.y -= 1.0f; }},
-        {"joystick.aim", [] { joystickController.aim.x += 1.0f; }},
+        {"joystick.heading", [] { joystickController.heading -= 1.0f; }},
+        {"joystick.target", [] { joystickController.target.x += 1.0f; }},
         {"an entity's body", [] { enlist<Puck>(Vector2(3, 3), Vector2(1, 0)); }},
     };
     for (const Part& part : parts) {
@@ -169,12 +166,11 @@ TEST(GameWorld, EveryPartThatDecidesTheNextStepChangesTheWalk) {
     Random::seed(generator);
     waveState() = waves;
     shakeState() = shake;
-    playState.clock().setTimeScaleFactor(factor);
-    keyboardMouseController.stick = keyboardStick;
+    keyboardMouseController.direction = keyboardDirection;
     keyboardMouseController.target = keyboardTarget;
     keyboardMouseController.heading = keyboardHeading;
-    joystickController.stick = joystickStick;
-    joystickController.aim = joystickAim;
+    joystickController.heading = joystickHeading;
+    joystickController.target = joystickTarget;
 }
 
 // Two runs from the same seed and the same entities walk to the same bits,

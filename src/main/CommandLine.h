@@ -1,0 +1,20 @@
+#pragma once
+// The game's command line. Without arguments it plays, as it always has;
+// `--replay FILE` shows a recorded game, `--verify FILE` checks one unseen;
+// `--help` and anything it does not know print the usage.
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    enum class Mode { Play, Replay, Verify, Usage };
+
+    Mode mode = Mode::Play;
+    std::string file;  // the replay of Replay and Verify
+    std::string error; // with Usage: what was wrong, empty for --help
+
+    static CommandLine parse(const std::vector<std::string>& arguments);
+};
+
+// The usage text, one line a form.
+std::string usageText(const std::string& program);

@@ -1,0 +1,138 @@
+// PlayState's side of replays: every displayed frame either records what the
+// players did (the controls after the frame's events, and the steps the
+// clock granted) or plays back a recorded game in their place.
+//
+// Watching, the recorded frames are paced by the real clock: each displayed
+// frame earns the steps of the real time since the last one (eight times as
+// many while the fast-forward key is held), and the recorded frames whose
+// steps fit are played. Frames of no steps (drawn between two steps) play
+// as they are reached. What time is earned but not yet spent is capped, so
+// that a slow start (the window opening) does not rush the first seconds.
+
+#include "app/KeyboardEvent.h"
+#include "app/StateMachine.h"
+#include "app/SystemSettings.h"
+#include "entities/Entity.h"
+#include "kit/Console.h"
+#include "replay/ReplayFormat.h"
+#include "resources/Screenshot.h"
+#include "world/FrameControls.h"
+#include "world/GameWorld.h"
+#include "world/KeyboardMouseController.h"
+#include "world/PlayState.h"
+#include "world/WorldDigest.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr std::int64_t kFastForward = 8;
+constexpr std::int64_t kMostStepsOwed = 6;
+// SDL's code for the Tab key: held, a replay plays eight times as fast.
+constexpr std::int32_t kFastForwardKey = 9;
+
+} // namespace
+
+void PlayState::watch(std::unique_ptr<ReplayPlayback> playback) {
+    playback_ = std::move(playback);
+    watchBudget_ = 0;
+    differenceShown_ = false;
+    fastForward_ = false;
+}
+
+std::vector<std::uint64_t> PlayState::runSteps(std::uint32_t steps, float stepSeconds) {
+    std::vector<std::uint64_t> digests;
+    for (std::uint32_t i = 0; i < steps; ++i) {
+        update(stepSeconds);
+        if (++gameSteps_ % replay::kDigestEvery == 0) {
+            digests.push_back(worldDigest(gameWorld));
+        }
+    }
+    return digests;
+}
+
+void PlayState::stepFrame() {
+    if (playback_) {
+        watchFrame();
+        return;
+    }
+    FrameInput input = readFrameControls();
+    input.steps = static_cast<std::uint32_t>(std::max(clock().stepsThisFrame(), 0));
+    input.stepSeconds = clock().scaledStep();
+    input.slowMotion = keyboardMouseController.slowMotionHeld();
+    input.player2Toggles = std::exchange(player2Toggles_, 0u);
+    input.toggleMenu = std::exchange(menuToggled_, false);
+    const std::vector<std::uint64_t> digests = runSteps(input.steps, input.stepSeconds);
+    recorder_.add(input, digests);
+    draw(clock().frameTime());
+}
+
+void PlayState::playRecordedFrame(const ReplayFrame& frame) {
+    const FrameInput& input = frame.input;
+    for (std::uint32_t i = 0; i < input.player2Toggles; ++i) {
+        togglePlayer2();
+    }
+    if (input.toggleMenu) {
+        toggleMenu();
+    }
+    if (input.slowMotion != keyboardMouseController.slowMotionHeld()) {
+        keyboardMouseController.holdSlowMotion(input.slowMotion); // the pitch follows
+    }
+    applyFrameControls(input);
+    const std::uint64_t before = gameSteps_;
+    const std::vector<std::uint64_t> digests = runSteps(input.steps, input.stepSeconds);
+    for (std::size_t i = 0; i < digests.size(); ++i) {
+        const std::uint64_t step = (before / replay::kDigestEvery + i + 1) * replay::kDigestEvery;
+        playback_->check(step, digests[i]);
+    }
+}
+
+void PlayState::watchFrame() {
+    watchBudget_ += static_cast<std::int64_t>(clock().stepsThisFrame()) *
+                    (fastForward_ ? kFastForward : 1);
+    while (const ReplayFrame* frame = playback_->pending()) {
+        if (frame->input.steps > watchBudget_) {
+            break;
+        }
+        watchBudget_ -= frame->input.steps;
+        playRecordedFrame(*frame);
+        playback_->consume();
+    }
+    if (playback_->firstDifference() && !differenceShown_) {
+        consoleLine(playback_->differenceLine());
+        differenceShown_ = true;
+    }
+    if (const ReplayFrame* frame = playback_->pending()) {
+        const std::int64_t owed = std::max<std::int64_t>(frame->input.steps, kMostStepsOwed);
+        watchBudget_ = std::min(watchBudget_, owed * (fastForward_ ? kFastForward : 1));
+    } else {
+        consoleLine("Replay ended.");
+        stateMachine.requestStop();
+    }
+    draw(clock().frameTime());
+}
+
+bool PlayState::handleWatchingEvent(const InputEvent& event) {
+    if (event.isQuit()) {
+        stateMachine.requestStop();
+        return true;
+    }
+    if (!event.isKeyboard()) {
+        return false;
+    }
+    const auto& key = static_cast<const KeyboardEvent&>(event);
+    const KeyBindings& keys = systemSettings.keys;
+    if (key.keyCode() == keys.quit) {
+        stateMachine.requestStop();
+    } else if (key.keyCode() == keys.screenshot) {
+        if (key.pressed()) {
+            saveScreenshot();
+        }
+    } else if (key.keyCode() == kFastForwardKey) {
+        fastForward_ = key.pressed();
+    } else {
+        return false;
+    }
+    return true;
+}
