@@ -57,15 +57,20 @@ void PlayState::stepFrame() {
         watchFrame();
         return;
     }
+    playFrame(static_cast<std::uint32_t>(std::max(clock().stepsThisFrame(), 0)),
+              clock().scaledStep());
+    draw(clock().frameTime());
+}
+
+void PlayState::playFrame(std::uint32_t steps, float stepSeconds) {
     FrameInput input = readFrameControls();
-    input.steps = static_cast<std::uint32_t>(std::max(clock().stepsThisFrame(), 0));
-    input.stepSeconds = clock().scaledStep();
+    input.steps = steps;
+    input.stepSeconds = stepSeconds;
     input.slowMotion = keyboardMouseController.slowMotionHeld();
     input.player2Toggles = std::exchange(player2Toggles_, 0u);
     input.toggleMenu = std::exchange(menuToggled_, false);
     const std::vector<std::uint64_t> digests = runSteps(input.steps, input.stepSeconds);
     recorder_.add(input, digests);
-    draw(clock().frameTime());
 }
 
 void PlayState::playRecordedFrame(const ReplayFrame& frame) {

@@ -84,6 +84,11 @@ public:
     // One recorded frame: its toggles, then its controls, then its steps,
     // each digest due compared with the recorded one.
     void playRecordedFrame(const ReplayFrame& frame);
+    // One displayed frame's simulation as the game runs it: the controls as
+    // the frame's events left them are read, `steps` fixed steps run, and
+    // the frame goes to the recorder. Tools that script a game call it in
+    // place of the clock's frame loop.
+    void playFrame(std::uint32_t steps, float stepSeconds);
     // Fixed steps of the game, counted from its start; the world's digest is
     // taken after every 60th and handed back.
     std::vector<std::uint64_t> runSteps(std::uint32_t steps, float stepSeconds);
