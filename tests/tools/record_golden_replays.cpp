@@ -133,7 +133,7 @@ const Script kScripts[] = {
          return false;
      },
      [](const Seen& seen) { return seen.player2Frames > 0 && seen.figures.kills > 0; }},
-    {"last_stand", 37, 150,
+    {"last_stand", 37, 180,
      [](int frame, Pilot& pilot, Seen& seen) {
          if (frame == 0) {
              playState.toggleMenu();
