@@ -17,6 +17,7 @@
 #include "replay/ReplayFormat.h"
 #include "resources/Screenshot.h"
 #include "world/FrameControls.h"
+#include "world/EntityRegistry.h"
 #include "world/GameWorld.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
@@ -91,6 +92,10 @@ void PlayState::playRecordedFrame(const ReplayFrame& frame) {
         const std::uint64_t step = (before / replay::kDigestEvery + i + 1) * replay::kDigestEvery;
         playback_->check(step, digests[i]);
     }
+    // In the game every frame ends with its drawing, whose walks over the
+    // registry let the entities queued during the steps join (and the ones
+    // that left go): what the next frame's steps meet depends on it.
+    entityRegistry.flush();
 }
 
 void PlayState::watchFrame() {

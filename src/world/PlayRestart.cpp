@@ -7,8 +7,8 @@
 // and the waves at rest, the first player's new ship, a new floor and the
 // black hole from the start of its wobble), so a restarted game plays like a
 // first one from the same seed. A second player who had joined is back in
-// a new ship, as if the key had been pressed at once; the menu is shown with
-// its music, so that the pause key begins the game.
+// a new ship, as if the key had been pressed at once (and recorded so); the
+// menu is shown with its music, so that the pause key begins the game.
 
 #include "entities/Arena.h"
 #include "entities/BlackHole.h"
@@ -50,9 +50,12 @@ void PlayState::restart() {
     winPicture.setSize(0.0f, 0.0f);
 
     beginGame();
+    entityRegistry.flush();
+    // Joined as the key joins: the ship waits in the registry's queue for the
+    // first step, so that the recording's toggle in its first frame plays
+    // back the same.
     if (secondJoined) {
         togglePlayer2();
     }
-    entityRegistry.flush();
     runTracker_.begin();
 }

@@ -82,7 +82,9 @@ public:
     void watch(std::unique_ptr<ReplayPlayback> playback);
     ReplayPlayback* playback() const { return playback_.get(); }
     // One recorded frame: its toggles, then its controls, then its steps,
-    // each digest due compared with the recorded one.
+    // each digest due compared with the recorded one; then the registry
+    // takes in what the steps queued, as the game's drawing of the frame
+    // does.
     void playRecordedFrame(const ReplayFrame& frame);
     // One displayed frame's simulation as the game runs it: the controls as
     // the frame's events left them are read, `steps` fixed steps run, and

@@ -84,6 +84,10 @@ TEST_F(RestartTest, ABattleGivesWayToANewGameAtTheMenu) {
         const Ref<PlayerShip> oldSecond = playState.player2();
 
         pressRestart();
+        // A second player's new ship waits in the queue, as one joined by the
+        // key does, and is in from the next walk over the registry.
+        EXPECT_EQ(entityRegistry.size(), 3u);
+        entityRegistry.flush();
 
         const std::map<std::string, int> expected = {
             {"arena", 1}, {"black hole", 1}, {"player ship", secondJoined ? 2 : 1}};

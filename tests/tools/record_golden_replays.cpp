@@ -195,9 +195,12 @@ int main(int argc, char** argv) {
                 keyboardMouseController.holdSlowMotion(held);
             }
             playState.playFrame(stepsOfFrame(frame), slow.stepSeconds(held));
+            // The frame's drawing: particles fade, and the registry takes in
+            // what the steps queued, as rendering does.
             if (!playState.menuShown()) {
                 entityRegistry.animateAll(static_cast<float>(stepsOfFrame(frame)) * kStep);
             }
+            entityRegistry.flush();
             pilot.account();
         }
         const std::string written = playState.recorder().finish();
