@@ -47,9 +47,10 @@ struct SlowMotion {
 };
 
 // Frames as a real display hands them out: mostly one step, now and then
-// none (drawn between two steps) or two (a late frame).
+// none (drawn between two steps) or two (a late frame), one step a frame on
+// the whole, so that a script's seconds are the game's.
 std::uint32_t stepsOfFrame(int frame) {
-    return frame % 7 == 3 ? 0u : frame % 13 == 5 ? 2u : 1u;
+    return frame % 7 == 3 ? 0u : frame % 7 == 5 ? 2u : 1u;
 }
 
 struct Seen {
