@@ -14,14 +14,10 @@
 
 #include "../tests/support/GameContent.h"
 #include "HeavyScene.h"
-#include "app/SystemSettings.h"
-#include "audio/SoundSystem.h"
-#include "config/IniDocument.h"
 #include "kit/Random.h"
+#include "main/ReplayCheck.h"
 #include "replay/ReplayReader.h"
 #include "replay/ReplayWriter.h"
-#include "resources/FontManager.h"
-#include "resources/TextureManager.h"
 #include "world/FrameControls.h"
 #include "world/PlayState.h"
 #include "world/RulesDigest.h"
@@ -38,18 +34,10 @@ constexpr float kStep = 1.0f / 60.0f;
 
 void loadUnseen() {
     static bool loaded = false;
-    if (loaded) {
-        return;
+    if (!loaded) {
+        loaded = true;
+        readContentUnseen(CORVANTIS_RUN_DIR);
     }
-    loaded = true;
-    readContentSettings(CORVANTIS_RUN_DIR);
-    const IniDocument sysconfig(std::string(CORVANTIS_RUN_DIR) + "/sysconfig.ini");
-    systemSettings.shake_decay = sysconfig.getFloat("system", "shake_decay");
-    systemSettings.shake_smooth = sysconfig.getFloat("system", "shake_smooth");
-    systemSettings.shake_scale = sysconfig.getFloat("system", "shake_scale");
-    textureManager.setLoading(false);
-    fontManager.setLoading(false);
-    soundSystem.silence();
 }
 
 void BM_VerifyThreeMinuteGame(benchmark::State& state) {
@@ -69,13 +57,7 @@ void BM_VerifyThreeMinuteGame(benchmark::State& state) {
         playState.leave();
         entityRegistry.clear();
         playState.enter();
-        while (const ReplayFrame* frame = playback.pending()) {
-            playState.playRecordedFrame(*frame);
-            if (!playState.menuShown()) {
-                entityRegistry.animateAll(static_cast<float>(frame->input.steps) * kStep);
-            }
-            playback.consume();
-        }
+        playReplayUnseen();
         verified = verified && !playback.firstDifference();
     }
     if (!verified) {

@@ -32,6 +32,17 @@ std::unique_ptr<ReplayPlayback> openReplay(const std::string& path) {
     return std::make_unique<ReplayPlayback>(std::move(reader), path);
 }
 
+void playReplayUnseen() {
+    ReplayPlayback& playback = *playState.playback();
+    while (const ReplayFrame* frame = playback.pending()) {
+        playState.playRecordedFrame(*frame);
+        if (!playState.menuShown()) {
+            entityRegistry.animateAll(static_cast<float>(frame->input.steps) * kStepSeconds);
+        }
+        playback.consume();
+    }
+}
+
 int verifyReplay(const std::string& path) {
     readSystemSettings();
     textureManager.setLoading(false);
@@ -45,13 +56,7 @@ int verifyReplay(const std::string& path) {
     playState.watch(std::move(opened));
     ReplayPlayback& playback = *playState.playback();
     playState.enter();
-    while (const ReplayFrame* frame = playback.pending()) {
-        playState.playRecordedFrame(*frame);
-        if (!playState.menuShown()) {
-            entityRegistry.animateAll(static_cast<float>(frame->input.steps) * kStepSeconds);
-        }
-        playback.consume();
-    }
+    playReplayUnseen();
     const std::uint64_t digest = worldDigest(gameWorld);
     playState.leave();
     shutDown();

@@ -10,6 +10,10 @@ class ReplayPlayback;
 // damaged, foreign or recorded under other rules than the content read.
 std::unique_ptr<ReplayPlayback> openReplay(const std::string& path);
 
+// Plays every frame of the replay the play state watches, unseen: no frame
+// is drawn, and particle effects fade by the frames' steps at full speed.
+void playReplayUnseen();
+
 // Plays the replay at `path` unseen and unheard, as fast as it goes, and
 // compares every recorded world digest. Prints the final digest and "replay
 // verified" and returns 0, or prints the first step that differs (or why the

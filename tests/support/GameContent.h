@@ -4,9 +4,13 @@
 // settings documents read the working directory (a test's fixture folder)
 // before main; these read the run directory's instead.
 
+#include "app/SystemSettings.h"
+#include "audio/SoundSystem.h"
 #include "config/IniDocument.h"
 #include "main/StartUp.h"
 #include "resources/FileSystem.h"
+#include "resources/FontManager.h"
+#include "resources/TextureManager.h"
 
 #include <string>
 
@@ -22,4 +26,18 @@ inline void readContentSettings(const std::string& runDir) {
 inline void mountContentData(const std::string& runDir) {
     fileSystem.mount(runDir + "/data.zip");
     connectResourceCaches();
+}
+
+// The content as a game run without a window or sound sees it (checking or
+// recording replays): the settings documents, the shake settings of the run
+// directory's sysconfig.ini, and no picture, font or sound ever loaded.
+inline void readContentUnseen(const std::string& runDir) {
+    readContentSettings(runDir);
+    const IniDocument sysconfig(runDir + "/sysconfig.ini");
+    systemSettings.shake_decay = sysconfig.getFloat("system", "shake_decay");
+    systemSettings.shake_smooth = sysconfig.getFloat("system", "shake_smooth");
+    systemSettings.shake_scale = sysconfig.getFloat("system", "shake_scale");
+    textureManager.setLoading(false);
+    fontManager.setLoading(false);
+    soundSystem.silence();
 }

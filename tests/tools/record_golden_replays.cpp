@@ -10,14 +10,9 @@
 // second player), or nothing is written and the exit code is 1.
 
 #include "Pilot.h"
-#include "app/SystemSettings.h"
-#include "audio/SoundSystem.h"
-#include "config/IniDocument.h"
 #include "entities/ParticleEmitter.h"
 #include "kit/DeterministicMath.h"
 #include "kit/Random.h"
-#include "resources/FontManager.h"
-#include "resources/TextureManager.h"
 #include "support/GameContent.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
@@ -161,14 +156,7 @@ int main(int argc, char** argv) {
     }
     const std::string runDir = argv[1];
     const std::string outDir = argv[2];
-    readContentSettings(runDir);
-    const IniDocument sysconfig(runDir + "/sysconfig.ini");
-    systemSettings.shake_decay = sysconfig.getFloat("system", "shake_decay");
-    systemSettings.shake_smooth = sysconfig.getFloat("system", "shake_smooth");
-    systemSettings.shake_scale = sysconfig.getFloat("system", "shake_scale");
-    textureManager.setLoading(false);
-    fontManager.setLoading(false);
-    soundSystem.silence();
+    readContentUnseen(runDir);
 
     const std::string scratch = outDir + "/.recording";
     std::filesystem::create_directories(scratch);
