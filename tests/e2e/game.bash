@@ -144,8 +144,20 @@ send_close_request() {
 }
 
 # A picture of the game's window, as the X server shows it.
+# The window may be gone for a moment (made anew when full screen is switched),
+# and on a loaded machine the X server may be slow to let import grab it: a
+# failed capture looks for the game's window again and tries once more, a few
+# times, and no capture may hang the test.
 capture() {
-    import -window "$WINDOW" "$WORK/$1.png" || fail "could not capture the window"
+    local try windows
+    for ((try = 0; try < 5; try++)); do
+        timeout 30 import -window "$WINDOW" "$WORK/$1.png" 2>/dev/null && return 0
+        windows=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^Corvantis$' \
+            2>/dev/null) || true
+        [ -z "$windows" ] || WINDOW=${windows%%$'\n'*}
+        sleep 0.5
+    done
+    fail "could not capture the window"
 }
 
 # Measures a captured picture: picture.py with the picture's path (see there).
