@@ -33,7 +33,7 @@ void RunTracker::afterStep(const PlayerShip& first, const PlayerShip* second, bo
     if (second) {
         content.second = runRecordOf(*second);
     }
-    newBest_ = bestRun_.offer(content.first);
+    newBest_ = !watching_ && bestRun_.offer(content.first);
     content.footer = footer();
     results_.show(content);
 }

@@ -31,6 +31,10 @@ public:
     // A new run: no results shown.
     void begin();
 
+    // While a replay is watched, its run shows how it went but is offered as
+    // no best run: it was offered when it was played.
+    void setWatching(bool watching) { watching_ = watching; }
+
     // After a step of play. `second` is none while the second player is out;
     // `won`: the win picture is up.
     void afterStep(const PlayerShip& first, const PlayerShip* second, bool won);
@@ -56,4 +60,5 @@ private:
     TextLabel bestRunLabel_; // on the menu
     bool over_ = false;
     bool newBest_ = false;
+    bool watching_ = false;
 };

@@ -37,6 +37,7 @@ constexpr std::int32_t kFastForwardKey = 9;
 
 void PlayState::watch(std::unique_ptr<ReplayPlayback> playback) {
     playback_ = std::move(playback);
+    runTracker_.setWatching(playback_ != nullptr);
     watchBudget_ = 0;
     differenceShown_ = false;
     fastForward_ = false;

@@ -128,6 +128,18 @@ TEST_F(RunTrackerTest, ALesserRunNamesTheBestAndANewRunStartsClean) {
               "Best run: 20 of 100 raiders in 3:20");
 }
 
+TEST_F(RunTrackerTest, AWatchedReplaysRunShowsButIsNoNewBest) {
+    tracker.setWatching(true);
+    Ref<PlayerShip> first = shipWith(90, 7, 0, 0, 0, 0);
+    first->destroyed = true;
+    tracker.begin();
+    tracker.afterStep(*first, nullptr, false);
+    EXPECT_TRUE(tracker.over());
+    EXPECT_TRUE(tracker.results().shown());
+    EXPECT_FALSE(tracker.newBest());
+    EXPECT_FALSE(tracker.bestRun().best());
+}
+
 TEST_F(RunTrackerTest, WithoutARestartKeyTheFooterNamesNone) {
     systemSettings.keys.restart = 0;
     Ref<PlayerShip> first = shipWith(1, 0, 0, 0, 0, 0);
