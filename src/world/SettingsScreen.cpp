@@ -78,6 +78,14 @@ void placeText(TextLabel& label, float x, float y, float size) {
     label.setDepth(kTextDepth);
 }
 
+// A line centred across the overlay at height y.
+void placeCentred(TextLabel& label, float y, float size, const std::string& text) {
+    placeText(label, 0.0f, y, size);
+    label.setText(text);
+    label.centreOrigin();
+    label.setOrigin(label.origin().x + kOverlayWidth / 2.0f, 0.0f);
+}
+
 bool keyBoundToAction(std::int32_t code) {
     for (const KeyAction& action : kKeyActions) {
         if (systemSettings.keys.*action.field == code) {
@@ -325,10 +333,7 @@ void SettingsScreen::draw(float menuFade) {
         marker_.setColour(0.24f, 0.9f, 1.0f, 0.28f);
     }
 
-    placeText(title_, 0.0f, kTitleY, kTitleSize);
-    title_.setText("SETTINGS");
-    title_.centreOrigin();
-    title_.setOrigin(title_.origin().x + kOverlayWidth / 2.0f, 0.0f);
+    placeCentred(title_, kTitleY, kTitleSize, "SETTINGS");
     title_.setColour(0.24f, 0.9f, 1.0f, 1.0f);
 
     for (std::size_t row = 0; row < SettingsPage::kRowCount; ++row) {
@@ -356,20 +361,15 @@ void SettingsScreen::draw(float menuFade) {
         }
     }
 
-    placeText(message_, 0.0f, kMessageY, kTextSize);
-    message_.setText(page_.message());
-    message_.centreOrigin();
-    message_.setOrigin(message_.origin().x + kOverlayWidth / 2.0f, 0.0f);
+    placeCentred(message_, kMessageY, kTextSize, page_.message());
     if (page_.messageIsError()) {
         message_.setColour(1.0f, 0.45f, 0.35f, 1.0f);
     } else {
         message_.setColour(0.62f, 0.94f, 1.0f, 1.0f);
     }
 
-    placeText(help_, 0.0f, kHelpY, kHelpSize);
-    help_.setText("Up/Down choose   Left/Right change   Enter set   Del unbind   Esc back");
-    help_.centreOrigin();
-    help_.setOrigin(help_.origin().x + kOverlayWidth / 2.0f, 0.0f);
+    placeCentred(help_, kHelpY, kHelpSize,
+                 "Up/Down choose   Left/Right change   Enter set   Del unbind   Esc back");
     help_.setColour(0.55f, 0.65f, 0.75f, 1.0f);
 }
 

@@ -181,6 +181,28 @@ wait_for_menu() {
     done
 }
 
+# The play field of the window's pictures: inside the head-up frame.
+FIELD=0.05,0.15,0.95,0.9
+
+# From the menu into play: the pause key, then up to eight seconds for the
+# menu's call to start to go and the ship to show whole (its light cyan lines
+# inside the field); the menu fades out over about 34 frames, which a loaded
+# machine may take seconds to draw. A key the window system took away (focus)
+# is sent again, once the menu has been seen whole for a few tries. Leaves
+# call, SHIP_X, SHIP_Y and found; the picture is $1.png.
+start_play() {
+    local name=$1 try
+    send_key Escape
+    for ((try = 0; try < 16; try++)); do
+        sleep 0.5
+        [ "$try" -eq 6 ] && [ "$call" -ge 200 ] && send_key Escape
+        capture "$name"
+        read -r call SHIP_X SHIP_Y found < <(measure query "$name" count:yellow:0,0.9,1,1 \
+            "centroid:cyan:$FIELD" | paste -sd ' ')
+        [ "$call" -lt 20 ] && [ "$found" -ge 50 ] && break
+    done
+}
+
 # The settings screen: Tab on the menu opens it; the title "SETTINGS" across
 # the top of its panel (light cyan where the menu has none) shows it is open.
 # Waits up to ten seconds; the picture is settings.png.

@@ -15,22 +15,10 @@ wait_for_menu
 [ "$title" -ge 1000 ] || fail "no menu title ($title cyan pixels)"
 [ "$call" -ge 200 ] || fail "no call to start under the menu ($call yellow pixels)"
 
-# Play: the menu fades out over about 34 frames, which a loaded machine may
-# take seconds to draw. It is done when the menu's call to start has gone
-# and the ship shows whole: its light cyan lines inside the corner boxes of
-# the head-up frame.
-FIELD=0.05,0.15,0.95,0.9
-send_key Escape
-for ((try = 0; try < 16; try++)); do
-    sleep 0.5
-    # A key the window system took away (focus) is sent again, once the menu
-    # has been seen whole for a few tries.
-    [ "$try" -eq 6 ] && [ "$call" -ge 200 ] && send_key Escape
-    capture play
-    read -r call beforeX shipY found < <(measure query play count:yellow:0,0.9,1,1 \
-        "centroid:cyan:$FIELD" | paste -sd ' ')
-    [ "$call" -lt 20 ] && [ "$found" -ge 50 ] && break
-done
+# Play: the menu's call to start goes and the ship shows whole.
+start_play play
+beforeX=$SHIP_X
+shipY=$SHIP_Y
 [ "$call" -lt 20 ] || fail "the menu stays after the pause key ($call yellow pixels)"
 [ "$found" -ge 50 ] || fail "no ship in play ($found cyan pixels)"
 

@@ -58,7 +58,6 @@ start_play() {
 }
 
 # Waits for a whole ship of the first player in the field; its count in $ship.
-FIELD=0.05,0.15,0.95,0.9
 wait_for_ship() {
     for ((try = 0; try < 10; try++)); do
         capture "$1"

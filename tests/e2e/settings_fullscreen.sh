@@ -54,21 +54,14 @@ for ((try = 0; try < 20; try++)); do
 done
 [ "$shown" -ge 150 ] || fail "the settings screen's title is not drawn in the new window ($shown)"
 
-FIELD=0.05,0.15,0.95,0.9
 send_key Escape # back to the menu: its picture is a texture loaded anew
 wait_for_menu
 [ "$title" -ge 1000 ] || fail "no menu title in the new window ($title cyan pixels)"
 [ "$call" -ge 200 ] || fail "no call to start in the new window ($call yellow pixels)"
 
-send_key Escape
-for ((try = 0; try < 16; try++)); do
-    sleep 0.5
-    [ "$try" -eq 6 ] && [ "$call" -ge 200 ] && send_key Escape
-    capture play_again
-    read -r call beforeX shipY found < <(measure query play_again count:yellow:0,0.9,1,1 \
-        "centroid:cyan:$FIELD" | paste -sd ' ')
-    [ "$call" -lt 20 ] && [ "$found" -ge 50 ] && break
-done
+start_play play_again
+beforeX=$SHIP_X
+shipY=$SHIP_Y
 [ "$found" -ge 50 ] || fail "no ship in play in the new window ($found cyan pixels)"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
 xdotool keydown a

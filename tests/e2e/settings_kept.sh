@@ -60,16 +60,9 @@ wait_for_menu
 [ "$call" -ge 200 ] || fail "the settings screen did not close ($call yellow pixels)"
 
 # Play, and hold the Up arrow: the ship goes up.
-FIELD=0.05,0.15,0.95,0.9
-send_key Escape
-for ((try = 0; try < 16; try++)); do
-    sleep 0.5
-    [ "$try" -eq 6 ] && [ "$call" -ge 200 ] && send_key Escape
-    capture play
-    read -r call shipX beforeY found < <(measure query play count:yellow:0,0.9,1,1 \
-        "centroid:cyan:$FIELD" | paste -sd ' ')
-    [ "$call" -lt 20 ] && [ "$found" -ge 50 ] && break
-done
+start_play play
+shipX=$SHIP_X
+beforeY=$SHIP_Y
 [ "$found" -ge 50 ] || fail "no ship in play ($found cyan pixels)"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
 xdotool keydown Up
