@@ -3,7 +3,8 @@
 # through 50 +- 10 ms of delay and 20 % loss each way lose about 36 % of the
 # round trips, the survivors take about 100 ms and come back out of order, the
 # relay's report accounts for every datagram, and the same seed drops the same
-# datagrams again. Bad arguments get the usage line and exit code 2.
+# datagrams again. Two clients share one relay, each getting its own echoes.
+# Bad arguments get the usage line and exit code 2.
 # Usage: udp_relay_check.sh RELAY-BINARY
 set -euo pipefail
 relay=$1
@@ -165,6 +166,39 @@ relay_run second
 check_report second
 [ "$drops" = "$first_drops" ] ||
     fail "the same seed dropped '$first_drops' the first time and '$drops' the second"
+
+# Two clients share one relay, each through its own upstream socket: each gets
+# back its own datagrams only, and SIGINT ends the relay with its report.
+"$relay" --listen 0 --to "127.0.0.1:$echo_port" >"$work/shared.out" &
+shared=$!
+started+=("$shared")
+wait_for_line "$work/shared.out" '^udp_relay listening on 127\.0\.0\.1:[0-9]+$'
+listening=$(sed -n 1p "$work/shared.out")
+python3 - "${listening##*:}" <<'PY' || fail "two clients of one relay did not each get their own echoes"
+import socket, sys
+relay = ("127.0.0.1", int(sys.argv[1]))
+clients = [socket.socket(socket.AF_INET, socket.SOCK_DGRAM) for _ in range(2)]
+for number in range(20):
+    for index, sock in enumerate(clients):
+        sock.sendto(f"{index}:{number}".encode(), relay)
+for index, sock in enumerate(clients):
+    sock.settimeout(10)
+    got = sorted(int(sock.recv(100).decode().split(":")[1]) for _ in range(20))
+    assert got == list(range(20)), got
+    sock.settimeout(0.2)
+    try:
+        extra = sock.recv(100)
+        raise SystemExit(f"client {index} also got {extra!r}")
+    except socket.timeout:
+        pass
+PY
+kill -INT "$shared"
+status=0
+wait "$shared" || status=$?
+[ "$status" -eq 0 ] || fail "the shared relay exited with $status after SIGINT"
+report=$(sed -n '2,$p' "$work/shared.out")
+grep -qE '^relay clients: 2$' <<<"$report" || fail "not two clients in: $report"
+[ "$(figure total '([0-9]+) relayed')" -eq 80 ] || fail "not all 80 datagrams relayed: $report"
 
 # --seconds ends the relay by itself, with its report.
 status=0
