@@ -35,6 +35,11 @@ struct SystemSettings {
     // without them plays at full volume.
     float music_volume = 0.0f;
     float effects_volume = 0.0f;
+    // [net]: the network game's UDP port (hosting listens on it, joining
+    // connects to it unless the address names another), and how long the
+    // other side may stay silent before it counts as gone, in seconds.
+    std::int32_t net_port = 0;
+    float net_timeout = 0.0f;
 };
 
 extern SystemSettings systemSettings;

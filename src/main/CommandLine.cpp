@@ -1,5 +1,29 @@
 #include "main/CommandLine.h"
 
+#include <string>
+#include <utility>
+
+namespace {
+
+// A port number of one to five digits, 1 to 65535; 0 when it is not one.
+int parsePort(const std::string& text) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    const int port = std::stoi(text);
+    return port <= 65535 ? port : 0;
+}
+
+CommandLine usage(std::string error) {
+    CommandLine line;
+    line.mode = CommandLine::Mode::Usage;
+    line.error = std::move(error);
+    return line;
+}
+
+} // namespace
+
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     CommandLine line;
     if (arguments.empty()) {
@@ -22,9 +46,41 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
         line.file = arguments[1];
         return line;
     }
-    line.mode = Mode::Usage;
-    line.error = "unknown argument '" + first + "'";
-    return line;
+    if (first == "--host") {
+        if (arguments.size() > 2) {
+            return usage("unexpected argument '" + arguments[2] + "'");
+        }
+        line.mode = Mode::Host;
+        if (arguments.size() == 2) {
+            line.port = parsePort(arguments[1]);
+            if (line.port == 0) {
+                return usage("--host takes a port from 1 to 65535, not '" + arguments[1] + "'");
+            }
+        }
+        return line;
+    }
+    if (first == "--join") {
+        if (arguments.size() != 2 || arguments[1].empty()) {
+            return usage(arguments.size() < 2 || arguments[1].empty()
+                             ? "--join needs the host's address"
+                             : "unexpected argument '" + arguments[2] + "'");
+        }
+        line.mode = Mode::Join;
+        line.address = arguments[1];
+        // ADDRESS:PORT; an address with more than one colon is an IPv6 one,
+        // which the network game does not speak.
+        const std::size_t colon = line.address.rfind(':');
+        if (colon != std::string::npos) {
+            line.port = parsePort(line.address.substr(colon + 1));
+            line.address.resize(colon);
+            if (line.port == 0 || line.address.empty() ||
+                line.address.find(':') != std::string::npos) {
+                return usage("--join takes ADDRESS or ADDRESS:PORT, not '" + arguments[1] + "'");
+            }
+        }
+        return line;
+    }
+    return usage("unknown argument '" + first + "'");
 }
 
 std::string usageText(const std::string& program) {
@@ -36,7 +92,15 @@ std::string usageText(const std::string& program) {
            "       " +
            program +
            " --verify FILE    check a recorded game plays back the same, unseen\n"
+           "       " +
+           program +
+           " --host [PORT]    play, and let a second player join over the network\n"
+           "       " +
+           program +
+           " --join ADDRESS[:PORT]  join a hosted game as the second player\n"
            "Every game played is recorded; the last ten are kept in "
            "$XDG_DATA_HOME/corvantis/replays\n"
-           "(~/.local/share/corvantis/replays).\n";
+           "(~/.local/share/corvantis/replays).\n"
+           "The network game's port (47700) and timeout are in the [net] section of "
+           "sysconfig.ini.\n";
 }

@@ -1,17 +1,21 @@
 #pragma once
 // The game's command line. Without arguments it plays, as it always has;
 // `--replay FILE` shows a recorded game, `--verify FILE` checks one unseen;
-// `--help` and anything it does not know print the usage.
+// `--host [PORT]` plays and lets a second player join over the network,
+// `--join ADDRESS[:PORT]` joins such a game; `--help` and anything it does
+// not know print the usage.
 
 #include <string>
 #include <vector>
 
 struct CommandLine {
-    enum class Mode { Play, Replay, Verify, Usage };
+    enum class Mode { Play, Replay, Verify, Host, Join, Usage };
 
     Mode mode = Mode::Play;
-    std::string file;  // the replay of Replay and Verify
-    std::string error; // with Usage: what was wrong, empty for --help
+    std::string file;    // the replay of Replay and Verify
+    std::string address; // the host of Join
+    int port = 0;        // Host and Join: 0 for the settings' port
+    std::string error;   // with Usage: what was wrong, empty for --help
 
     static CommandLine parse(const std::vector<std::string>& arguments);
 };

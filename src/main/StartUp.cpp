@@ -70,6 +70,17 @@ void readSystemSettings() {
 
     systemSettings.music_volume = readVolume(settings, "music");
     systemSettings.effects_volume = readVolume(settings, "effects");
+
+    // A file without a usable [net] section still hosts and joins.
+    constexpr std::int32_t kDefaultPort = 47700;
+    constexpr float kDefaultTimeout = 5.0f;
+    constexpr float kLongestTimeout = 600.0f;
+    const std::int32_t port = settings.getInt("net", "port");
+    systemSettings.net_port = port > 0 && port <= 65535 ? port : kDefaultPort;
+    const float timeout = settings.getFloat("net", "timeout");
+    systemSettings.net_timeout = std::isfinite(timeout) && timeout > 0.0f
+                                     ? std::min(timeout, kLongestTimeout)
+                                     : kDefaultTimeout;
 }
 
 void connectResourceCaches() {

@@ -3,9 +3,11 @@
 
 #include "app/EventSource.h"
 #include "app/StateMachine.h"
+#include "app/SystemSettings.h"
 #include "main/CommandLine.h"
 #include "main/ReplayCheck.h"
 #include "main/StartUp.h"
+#include "world/NetworkGame.h"
 #include "world/PlayState.h"
 #include "world/ReplayPlayback.h"
 
@@ -47,13 +49,26 @@ int main(int argc, char** argv) {
         break;
     }
     case CommandLine::Mode::Play:
+    case CommandLine::Mode::Host:
+    case CommandLine::Mode::Join:
         startUp();
         playState.recorder().setEnabled(true);
         break;
     }
+    // The network game lives as long as the play state runs; a game that
+    // cannot host or join says why and is the local game.
+    NetworkGame network;
+    const auto port =
+        static_cast<std::uint16_t>(line.port != 0 ? line.port : systemSettings.net_port);
+    const auto timeoutMs = static_cast<std::uint32_t>(systemSettings.net_timeout * 1000.0f);
+    if ((line.mode == CommandLine::Mode::Host && network.host(port, timeoutMs)) ||
+        (line.mode == CommandLine::Mode::Join && network.join(line.address, port, timeoutMs))) {
+        playState.setNetworkGame(&network);
+    }
     stateMachine.setEventSource(&eventSource);
     stateMachine.addState(kPlayStateId, &playState);
     stateMachine.run(kPlayStateId); // until the quit key or the window's close request
+    playState.setNetworkGame(nullptr);
     shutDown();
     return 0;
 }

@@ -27,6 +27,7 @@ public:
     bool add(const FrameInput& frame, std::span<const std::uint64_t> digests);
 
     std::uint64_t steps() const { return steps_; }
+    std::uint32_t seed() const { return seed_; }
     std::uint32_t frames() const { return frames_; }
 
     // The whole file: header, then the packed frames.

@@ -16,10 +16,11 @@
 #include "kit/Console.h"
 #include "replay/ReplayFormat.h"
 #include "resources/Screenshot.h"
-#include "world/FrameControls.h"
 #include "world/EntityRegistry.h"
+#include "world/FrameControls.h"
 #include "world/GameWorld.h"
 #include "world/KeyboardMouseController.h"
+#include "world/NetworkGame.h"
 #include "world/PlayState.h"
 #include "world/WorldDigest.h"
 
@@ -59,49 +60,73 @@ void PlayState::stepFrame() {
         watchFrame();
         return;
     }
-    playFrame(static_cast<std::uint32_t>(std::max(clock().stepsThisFrame(), 0)),
-              clock().scaledStep());
+    const auto steps = static_cast<std::uint32_t>(std::max(clock().stepsThisFrame(), 0));
+    if (network_) {
+        network_->frame(steps, clock().scaledStep());
+    } else {
+        playFrame(steps, clock().scaledStep());
+    }
     draw(clock().frameTime());
 }
 
-void PlayState::playFrame(std::uint32_t steps, float stepSeconds) {
+FrameInput PlayState::readPlayerFrame() {
     FrameInput input = readFrameControls();
-    input.steps = steps;
-    input.stepSeconds = stepSeconds;
     input.slowMotion = keyboardMouseController.slowMotionHeld();
     input.player2Toggles = std::exchange(player2Toggles_, 0u);
     input.toggleMenu = std::exchange(menuToggled_, false);
+    return input;
+}
+
+void PlayState::playFrame(std::uint32_t steps, float stepSeconds) {
+    FrameInput input = readPlayerFrame();
+    input.steps = steps;
+    input.stepSeconds = stepSeconds;
     const std::vector<std::uint64_t> digests = runSteps(input.steps, input.stepSeconds);
     recorder_.add(input, digests);
 }
 
-void PlayState::playRecordedFrame(const ReplayFrame& frame) {
-    const FrameInput& input = frame.input;
+std::vector<std::uint64_t> PlayState::playInput(const FrameInput& input, bool pressedHere) {
+    // The second ship comes and goes with the frame, on every side alike.
     for (std::uint32_t i = 0; i < input.player2Toggles; ++i) {
         togglePlayer2();
     }
-    if (input.toggleMenu) {
-        toggleMenu();
-    }
-    if (input.slowMotion != keyboardMouseController.slowMotionHeld()) {
-        keyboardMouseController.holdSlowMotion(input.slowMotion); // the pitch follows
+    player2Toggles_ = 0; // played, not pressed: nothing for this side's own record
+    if (!pressedHere) {
+        if (input.toggleMenu) {
+            toggleMenu();
+        }
+        menuToggled_ = false;
+        if (input.slowMotion != keyboardMouseController.slowMotionHeld()) {
+            keyboardMouseController.holdSlowMotion(input.slowMotion); // the pitch follows
+        }
     }
     applyFrameControls(input);
-    const std::uint64_t before = gameSteps_;
     const std::vector<std::uint64_t> digests = runSteps(input.steps, input.stepSeconds);
-    for (std::size_t i = 0; i < digests.size(); ++i) {
-        const std::uint64_t step = (before / replay::kDigestEvery + i + 1) * replay::kDigestEvery;
-        playback_->check(step, digests[i]);
-    }
     // In the game every frame ends with its drawing, whose walks over the
     // registry let the entities queued during the steps join (and the ones
     // that left go): what the next frame's steps meet depends on it.
     entityRegistry.flush();
+    return digests;
+}
+
+void PlayState::playRecordedFrame(const ReplayFrame& frame) {
+    const std::uint64_t before = gameSteps_;
+    const std::vector<std::uint64_t> digests = playInput(frame.input, false);
+    for (std::size_t i = 0; i < digests.size(); ++i) {
+        const std::uint64_t step = (before / replay::kDigestEvery + i + 1) * replay::kDigestEvery;
+        playback_->check(step, digests[i]);
+    }
+}
+
+std::vector<std::uint64_t> PlayState::playSharedStep(const FrameInput& input, bool pressedHere) {
+    std::vector<std::uint64_t> digests = playInput(input, pressedHere);
+    recorder_.add(input, digests);
+    return digests;
 }
 
 void PlayState::watchFrame() {
-    watchBudget_ += static_cast<std::int64_t>(clock().stepsThisFrame()) *
-                    (fastForward_ ? kFastForward : 1);
+    watchBudget_ +=
+        static_cast<std::int64_t>(clock().stepsThisFrame()) * (fastForward_ ? kFastForward : 1);
     while (const ReplayFrame* frame = playback_->pending()) {
         if (frame->input.steps > watchBudget_) {
             break;

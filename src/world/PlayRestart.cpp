@@ -14,6 +14,8 @@
 #include "entities/BlackHole.h"
 #include "world/EntityRegistry.h"
 #include "world/HudObjects.h"
+#include "world/JoystickController.h"
+#include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
 
 #include <vector>
@@ -38,7 +40,29 @@ void emptyAllButArenaAndBlackHole() {
 } // namespace
 
 void PlayState::restart() {
-    const bool secondJoined = static_cast<bool>(player2_);
+    restartGame(nullptr);
+}
+
+void PlayState::restartFrom(GameStart start) {
+    restartGame(&start);
+}
+
+void PlayState::keepOnlySecondPlayer() {
+    if (!player2_) {
+        return;
+    }
+    if (player1_) {
+        entityRegistry.remove(player1_);
+    }
+    player1_ = player2_;
+    player2_ = nullptr;
+    keyboardMouseController.ship = player1_;
+    joystickController.ship = nullptr;
+    targetShip = player1_;
+}
+
+void PlayState::restartGame(const GameStart* from) {
+    const bool secondJoined = static_cast<bool>(player2_) && from == nullptr;
     emptyAllButArenaAndBlackHole();
 
     // The menu up at once, as on entering; its music from the beginning, as
@@ -49,7 +73,7 @@ void PlayState::restart() {
     winPicture.setTexture(nullptr);
     winPicture.setSize(0.0f, 0.0f);
 
-    beginGame();
+    beginGame(from);
     entityRegistry.flush();
     // Joined as the key joins: the ship waits in the registry's queue for the
     // first step, so that the recording's toggle in its first frame plays

@@ -21,6 +21,7 @@
 #include "world/HudObjects.h"
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
+#include "world/NetworkGame.h"
 #include "world/PhysicsStep.h"
 #include "world/PlayerStart.h"
 #include "world/RulesDigest.h"
@@ -125,8 +126,11 @@ void PlayState::enter() {
     runTracker_.begin();
 }
 
-void PlayState::beginGame() {
-    if (playback_) {
+void PlayState::beginGame(const GameStart* from) {
+    if (from) {
+        Random::seed(from->seed);
+        nextEntityId = from->firstEntityId;
+    } else if (playback_) {
         const ReplayReader& recorded = playback_->reader();
         Random::seed(recorded.seed());
         nextEntityId = recorded.firstEntityId();
@@ -175,6 +179,9 @@ std::vector<std::string> PlayState::texturesOnEntry() {
 }
 
 void PlayState::leave() {
+    if (network_) {
+        network_->close();
+    }
     recorder_.finish();
     player1_ = nullptr;
     player2_ = nullptr;
@@ -213,6 +220,9 @@ void PlayState::draw(float frameSeconds) {
     menuPicture.setColour(1.0f, 1.0f, 1.0f, menuFade_);
     guiOverlay.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
     hudLabel.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
+    if (network_) {
+        network_->draw(hudFont);
+    }
     runTracker_.draw(hudFont, menuFade_);
     settingsScreen.draw(menuFade_);
 
@@ -254,6 +264,9 @@ void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
     winPicture.addTo(overlay);
     runTracker_.addTo(overlay);
     settingsScreen.addTo(overlay);
+    if (network_) {
+        network_->addTo(overlay);
+    }
 }
 
 void PlayState::handleEvent(const InputEvent& event) {
@@ -263,6 +276,9 @@ void PlayState::handleEvent(const InputEvent& event) {
     }
     // The settings screen opens from the menu and, while open, takes the input.
     if (settingsScreen.handleEvent(event, menuShown_)) {
+        return;
+    }
+    if (network_ && network_->handleEvent(event)) {
         return;
     }
     if (keyboardMouseController.handleEvent(event)) {

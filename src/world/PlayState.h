@@ -45,6 +45,13 @@
 
 class ActiveEvent;
 class DisplayList;
+class NetworkGame;
+
+// Where a game starts: the generator's seed and the first entity's id.
+struct GameStart {
+    std::uint32_t seed = 0;
+    std::int32_t firstEntityId = 0;
+};
 
 class PlayState : public GameState {
 public:
@@ -72,10 +79,21 @@ public:
     // the start and a joined second player too, and the game is back at its
     // menu with the menu's music, as when it was entered.
     void restart();
+    // The same, from a given start in place of where the game stands (a
+    // network game's joiner takes up the host's game so), with no second
+    // player carried over.
+    void restartFrom(GameStart start);
+    // The first player's ship leaves and the second player's becomes the
+    // first, steered by the keyboard and mouse: a joiner plays on alone.
+    void keepOnlySecondPlayer();
     // The menu comes up when the window loses the keyboard focus during play.
     void pauseOnFocusLoss(const ActiveEvent& event);
 
     ReplayRecorder& recorder() { return recorder_; }
+    // The network game, when hosting or joining: it runs each frame's
+    // simulation and sees the events first. Not owned.
+    void setNetworkGame(NetworkGame* network) { network_ = network; }
+    NetworkGame* networkGame() const { return network_; }
     // From the next game on, the recorded game of `playback` is shown in
     // place of the players' (the generator seeded and the entity ids set as
     // the recording says). Null: the players play again.
@@ -86,6 +104,16 @@ public:
     // takes in what the steps queued, as the game's drawing of the frame
     // does.
     void playRecordedFrame(const ReplayFrame& frame);
+    // One frame of recorded or shared input: the second ship's toggles, the
+    // menu and slow motion (unless `pressedHere`: this side acted on its
+    // own keys as they were pressed), its controls, its steps, then the
+    // registry's flush. The world's digests due in it come back.
+    std::vector<std::uint64_t> playInput(const FrameInput& input, bool pressedHere);
+    // A step of a network game: played as above and recorded.
+    std::vector<std::uint64_t> playSharedStep(const FrameInput& input, bool pressedHere);
+    // The controls as the frame's events left them, with the toggles and
+    // slow motion since the last read; the steps are the caller's to fill.
+    FrameInput readPlayerFrame();
     // One displayed frame's simulation as the game runs it: the controls as
     // the frame's events left them are read, `steps` fixed steps run, and
     // the frame goes to the recorder. Tools that script a game call it in
@@ -108,7 +136,8 @@ private:
     // that a game started either way from the same seed and entity id plays
     // the same: the recording begins, the shake and the waves rest, the
     // first player's ship, the arena's floor and the black hole.
-    void beginGame();
+    void beginGame(const GameStart* from = nullptr);
+    void restartGame(const GameStart* from);
     void watchFrame();
     bool handleWatchingEvent(const InputEvent& event);
 
@@ -122,6 +151,7 @@ private:
 
     ReplayRecorder recorder_;
     std::unique_ptr<ReplayPlayback> playback_;
+    NetworkGame* network_ = nullptr;
     std::uint64_t gameSteps_ = 0;
     std::uint32_t player2Toggles_ = 0; // since the frame's controls were read
     bool menuToggled_ = false;         // an odd number of times, likewise

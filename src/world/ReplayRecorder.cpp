@@ -53,6 +53,14 @@ std::string ReplayRecorder::finish() {
     if (!writer || !played) {
         return {};
     }
+    return save(*writer);
+}
+
+std::string ReplayRecorder::saveNow() const {
+    return writer_ && played_ ? save(*writer_) : std::string();
+}
+
+std::string ReplayRecorder::save(const ReplayWriter& writer) const {
     const std::string dir = folder();
     if (!UserFolders::makeFolders(dir)) {
         consoleLine("Cannot save the replay: cannot create " + dir);
@@ -64,7 +72,7 @@ std::string ReplayRecorder::finish() {
         path = dir + "/" + timeStamp() + "_" + std::to_string(n) + kExtension;
     }
     std::string error;
-    if (!writer->save(path, &error)) {
+    if (!writer.save(path, &error)) {
         consoleLine("Cannot save the replay " + path + ": " + error);
         return {};
     }

@@ -40,11 +40,14 @@ public:
     // Writes the game being recorded, if any was played, and keeps the
     // newest ten. Returns the file written, or empty.
     std::string finish();
+    // Writes the game so far, as finish would, and goes on recording it.
+    std::string saveNow() const;
 
     const ReplayWriter* writer() const { return writer_.get(); }
 
 private:
     void prune(const std::string& folder) const;
+    std::string save(const ReplayWriter& writer) const;
 
     bool enabled_ = true;
     bool played_ = false;

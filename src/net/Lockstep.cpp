@@ -1,0 +1,147 @@
+#include "net/Lockstep.h"
+
+#include <algorithm>
+
+namespace net {
+
+namespace {
+
+constexpr std::uint32_t kStepMs = 1000 / 60 + 1; // rounded up: a step is 16.7 ms
+// A step is sent in the frame after it is made and run in the frame after it
+// arrives; two steps of margin cover both.
+constexpr std::uint32_t kFrameMargin = 2;
+
+} // namespace
+
+Lockstep::Lockstep(Role role, std::uint64_t startStep, std::uint32_t inputDelay)
+    : role_(role), executed_(startStep),
+      inputDelay_(std::clamp<std::uint32_t>(inputDelay, 1, kLongestInputDelay)),
+      produced_(startStep), peerAck_(startStep), held_(startStep) {
+    // The joiner's first steps rest: it is still catching up when the host
+    // reaches them.
+    const std::uint64_t rested = startStep + inputDelay_;
+    if (role_ == Role::Host) {
+        for (std::uint64_t step = startStep + 1; step <= rested; ++step) {
+            theirs_[step] = rest();
+        }
+        held_ = rested;
+    } else {
+        produced_ = rested;
+        peerAck_ = rested; // the host made them itself
+    }
+}
+
+void Lockstep::setInputDelay(std::uint32_t steps) {
+    inputDelay_ = std::clamp<std::uint32_t>(steps, 1, kLongestInputDelay);
+}
+
+std::uint32_t Lockstep::delayFor(std::uint32_t roundTripMs, std::uint32_t varianceMs) {
+    const std::uint32_t steps = (roundTripMs + 2 * varianceMs + kStepMs - 1) / kStepMs;
+    return std::clamp<std::uint32_t>(steps + kFrameMargin, 1, kLongestInputDelay);
+}
+
+void Lockstep::produce(const ControllerInput& controls) {
+    if (role_ != Role::Joiner) {
+        return;
+    }
+    StepInput input;
+    input.player = quantized(controls);
+    while (produced_ < executed_ + inputDelay_) {
+        ours_[++produced_] = input;
+    }
+}
+
+bool Lockstep::ready() const {
+    const std::uint64_t next = executed_ + 1;
+    if (role_ == Role::Host) {
+        return theirs_.contains(next);
+    }
+    return theirs_.contains(next) && next <= produced_;
+}
+
+std::uint64_t Lockstep::heldAhead() const {
+    return held_ > executed_ + 1 ? held_ - executed_ - 1 : 0;
+}
+
+FrameInput Lockstep::advance(const StepInput& hostInput) {
+    const std::uint64_t next = ++executed_;
+    const auto theirs = theirs_.find(next);
+    const StepInput other = theirs != theirs_.end() ? theirs->second : rest();
+    if (theirs != theirs_.end()) {
+        theirs_.erase(theirs);
+    }
+    if (role_ == Role::Host) {
+        StepInput mine = hostInput;
+        mine.player = quantized(hostInput.player);
+        ours_[next] = mine;
+        produced_ = next;
+        forgetOurs();
+        return stepFrame(mine, other.player);
+    }
+    const auto mine = ours_.find(next);
+    const ControllerInput controls = mine != ours_.end() ? mine->second.player : ControllerInput{};
+    forgetOurs();
+    return stepFrame(other, controls);
+}
+
+Inputs Lockstep::outgoing() {
+    Inputs batch;
+    batch.fromHost = role_ == Role::Host;
+    batch.ack = held_;
+    const bool full = ++batches_ % kFullWindowEvery == 0;
+    std::uint64_t from = peerAck_ + 1;
+    if (!full && produced_ >= kRedundancy && produced_ - kRedundancy + 1 > from) {
+        from = produced_ - kRedundancy + 1;
+    }
+    batch.first = from;
+    for (auto it = ours_.lower_bound(from);
+         it != ours_.end() && batch.entries.size() < kMostInputsInBatch; ++it) {
+        if (it->first != batch.first + batch.entries.size()) {
+            break; // never happens: our own steps are made without gaps
+        }
+        batch.entries.push_back(it->second);
+    }
+    return batch;
+}
+
+bool Lockstep::receive(const Inputs& inputs, std::string& problem) {
+    if (inputs.fromHost != (role_ == Role::Joiner)) {
+        problem = "inputs from the wrong side";
+        return false;
+    }
+    if (inputs.ack > produced_) {
+        problem = "an acknowledgement of inputs never sent";
+        return false;
+    }
+    const std::uint64_t last = inputs.first + inputs.entries.size() - 1;
+    if (last > executed_ + kMostAhead) {
+        problem = "inputs too far ahead";
+        return false;
+    }
+    for (std::size_t i = 0; i < inputs.entries.size(); ++i) {
+        const auto held = theirs_.find(inputs.first + i);
+        if (held != theirs_.end() && held->second != inputs.entries[i]) {
+            problem = "inputs that contradict ones already sent";
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < inputs.entries.size(); ++i) {
+        const std::uint64_t step = inputs.first + i;
+        if (step > held_) {
+            theirs_.emplace(step, inputs.entries[i]);
+        }
+    }
+    while (theirs_.contains(held_ + 1)) {
+        ++held_;
+    }
+    peerAck_ = std::max(peerAck_, inputs.ack);
+    forgetOurs();
+    return true;
+}
+
+void Lockstep::forgetOurs() {
+    // Kept until the other side has them and (the joiner's) they have run.
+    ours_.erase(ours_.begin(), ours_.upper_bound(std::min(peerAck_, executed_)));
+}
+
+} // namespace net

@@ -1,0 +1,90 @@
+#pragma once
+// The messages of a network game and their wire form.
+//
+// Every message starts with its type and the protocol's version, one byte
+// each; numbers are little-endian. `readMessage` checks everything before
+// anything is used: the size of every part against the bytes really there,
+// the version, each value's range, and that nothing is left over. A message
+// that fails any check is refused whole, with a reason for the count of bad
+// packets; nothing of it reaches the game.
+//
+//   hello    joiner to host: the joiner's build and rules digest
+//   welcome  host to joiner: the host's build and rules, the game's seed,
+//            the step it has reached, the first input delay, and the game so
+//            far as a replay file (which the joiner plays through unseen)
+//   refusal  either way: why the game cannot go on (busy, build, rules)
+//   inputs   either way: the sender's inputs for consecutive steps, and the
+//            last step up to which it holds all of the receiver's
+//   digest   either way: the world's digest after a step (every 60th)
+//
+// Inputs travel in `kInputsChannel` as unsequenced packets, each holding the
+// last few steps again, so one lost packet costs nothing; the rest travel in
+// `kControlChannel`, reliable and in order.
+
+#include "net/StepInput.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace net {
+
+constexpr std::uint8_t kProtocolVersion = 1;
+constexpr std::uint8_t kControlChannel = 0;
+constexpr std::uint8_t kInputsChannel = 1;
+constexpr std::size_t kChannels = 2;
+
+constexpr std::size_t kLongestBuild = 64;
+constexpr std::size_t kMostInputsInBatch = 64;
+// A welcome's replay: an hour of play packs into a few megabytes.
+constexpr std::size_t kLargestWelcomeReplay = 16u << 20;
+constexpr std::uint64_t kLastStep = 60ull * 60 * 60 * 24; // a day of play
+constexpr std::uint32_t kLongestInputDelay = 60;          // steps
+
+enum class MessageType : std::uint8_t { Hello = 1, Welcome, Refusal, Inputs, Digest };
+
+struct Hello {
+    std::string build;
+    std::uint64_t rules = 0;
+};
+
+struct Welcome {
+    std::string build;
+    std::uint64_t rules = 0;
+    std::uint32_t seed = 0;
+    std::uint64_t startStep = 0;  // the last step of the replay; lockstep begins after it
+    std::uint32_t inputDelay = 0; // the joiner's first steps, neutral on both sides
+    std::vector<std::uint8_t> replay;
+};
+
+enum class RefusalReason : std::uint8_t { Busy = 1, Build, Rules };
+
+struct Refusal {
+    RefusalReason reason = RefusalReason::Busy;
+};
+
+struct Inputs {
+    bool fromHost = false;   // the host's inputs carry what only it decides
+    std::uint64_t ack = 0;   // the receiver's inputs are all held up to here
+    std::uint64_t first = 0; // the step of entries[0]
+    std::vector<StepInput> entries;
+};
+
+struct DigestNote {
+    std::uint64_t step = 0;
+    std::uint64_t digest = 0;
+};
+
+using Message = std::variant<Hello, Welcome, Refusal, Inputs, DigestNote>;
+
+std::vector<std::uint8_t> writeMessage(const Message& message);
+
+struct ReadResult {
+    std::optional<Message> message;
+    std::string problem; // why it was refused, when it was
+};
+ReadResult readMessage(const std::uint8_t* data, std::size_t size);
+
+} // namespace net

@@ -1,0 +1,138 @@
+#pragma once
+// NetworkGame: the second player joins from another machine.
+//
+// Both machines run the whole game in lockstep (net/Lockstep): each step
+// runs on both with the same inputs, so they compute the same world and
+// only inputs travel. The host plays its game as ever and listens; when a
+// joiner comes, the host sends it the game so far as a replay, which the
+// joiner plays through unseen to stand where the host stands, and from the
+// next step on the joiner's ship is the second player's. The host's frame
+// clock decides how many steps run and how long each is; its pause key
+// pauses both. The joiner can steer its ship and nothing else.
+//
+// Checked all along: on connecting, the build and the rules' digest (and
+// the replay's seed against the welcome's); every message as it arrives
+// (a bad one is dropped and counted); the world's digest every 60 steps.
+// A digest that differs ends the network game on both sides, with both
+// games' replays saved. A side that falls silent for the timeout, quits or
+// crashes has left: the host's game goes on without the second ship and
+// takes a new joiner; the joiner's goes on with its own ship alone, as the
+// first player's.
+//
+// One process-wide instance is made by the entry point when hosting or
+// joining; the play state hands it every frame and sees its events first.
+
+#include "display/TextLabel.h"
+#include "kit/Ref.h"
+#include "net/Lockstep.h"
+#include "net/NetLink.h"
+#include "world/JoinerControls.h"
+#include "world/ReplayPlayback.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class DisplayList;
+class FontResource;
+class InputEvent;
+
+class NetworkGame {
+public:
+    enum class Role { Host, Joiner };
+    enum class Stage { Off, Listening, Connecting, Greeting, CatchingUp, Sharing, Ended };
+
+    // What the game is known by on the network: builds that differ may
+    // compute different worlds, so they do not play together.
+    static std::string build();
+
+    // False, with a console line, when it cannot begin.
+    bool host(std::uint16_t port, std::uint32_t timeoutMs);
+    bool join(const std::string& address, std::uint16_t port, std::uint32_t timeoutMs);
+
+    // One displayed frame: the network's news, then the frame's simulation
+    // (shared steps, catching up, or the local game's frame).
+    void frame(std::uint32_t steps, float stepSeconds);
+    // True when the event is the network game's to take (the joiner's
+    // controls; keys that would change the game on one side only).
+    bool handleEvent(const InputEvent& event);
+    void draw(const Ref<FontResource>& font);
+    void addTo(DisplayList& overlay);
+    // Leaves any game being shared, telling the other side.
+    void close();
+
+    Role role() const { return role_; }
+    Stage stage() const { return stage_; }
+    const net::NetLink& link() const { return link_; }
+
+    struct Figures {
+        std::uint64_t sharedSteps = 0;
+        std::uint64_t framesSharing = 0; // frames that wanted to run steps
+        std::uint64_t framesWaiting = 0; // of those, frames that ran none for want of input
+        std::uint64_t digestsCompared = 0;
+        std::uint64_t badPackets = 0;
+        std::uint32_t inputDelay = 0;
+        double startedAt = 0.0; // Clock::now() when sharing began
+        std::uint64_t bytesSentAtStart = 0;
+        std::uint64_t bytesReceivedAtStart = 0;
+    };
+    const Figures& figures() const { return figures_; }
+
+private:
+    enum class Ending { Left, Quit, TimedOut, Desync, Refused };
+
+    void pump();
+    void onConnected(ENetPeer* peer);
+    void onDisconnected(ENetPeer* peer);
+    void onPacket(ENetPeer* peer, const std::vector<std::uint8_t>& data);
+    void onHello(ENetPeer* peer, const net::Hello& hello);
+    void onWelcome(net::Welcome welcome);
+    void onRefusal(const net::Refusal& refusal);
+    void onDigest(const net::DigestNote& note);
+    void dropBad(const std::string& problem);
+    std::optional<net::RefusalReason> mismatch(const std::string& build, std::uint64_t rules) const;
+
+    void hostFrame(std::uint32_t steps, float stepSeconds);
+    void joinerFrame(std::uint32_t steps);
+    void catchUp();
+    void startSharing(std::uint64_t startStep, std::uint32_t inputDelay);
+    void runSharedStep(const FrameInput& input);
+    void compareDigests();
+    void sendInputs(bool force);
+    void checkSilence();
+    void endSharing(Ending ending, const std::string& line);
+    void printFigures();
+
+    Role role_ = Role::Host;
+    Stage stage_ = Stage::Off;
+    net::NetLink link_;
+    ENetPeer* partner_ = nullptr;
+    std::string partnerName_;
+    std::uint16_t port_ = 0;
+    std::uint32_t timeoutMs_ = 5000;
+    double stageSince_ = 0.0; // Clock::now()
+    double lastHeard_ = 0.0;
+    double lastSent_ = 0.0;
+
+    std::unique_ptr<net::Lockstep> lockstep_;
+    std::unique_ptr<ReplayPlayback> catchUp_;
+    std::uint64_t catchUpSteps_ = 0;
+    std::uint32_t welcomeDelay_ = 0;
+    std::int64_t owed_ = 0;         // the host's steps granted and not yet run
+    std::int64_t budget_ = 0;       // the joiner's likewise
+    bool pendingMenu_ = false;      // the host's pause key since the last shared step
+    std::uint32_t pendingJoin_ = 0; // the second ship's coming, for the next shared step
+    double waitingSince_ = -1.0;    // Clock::now() when the current wait began
+    std::uint64_t sentUpTo_ = 0;    // our newest input sent
+    std::uint64_t ackSent_ = 0;
+    std::map<std::uint64_t, std::uint64_t> ourDigests_;
+    std::map<std::uint64_t, std::uint64_t> theirDigests_;
+    JoinerControls controls_;
+    Figures figures_;
+    std::uint64_t badShown_ = 0;
+
+    TextLabel status_;  // a line under the frame rate
+    TextLabel waiting_; // across the middle while waiting
+};
