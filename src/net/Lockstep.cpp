@@ -16,7 +16,7 @@ constexpr std::uint32_t kFrameMargin = 2;
 Lockstep::Lockstep(Role role, std::uint64_t startStep, std::uint32_t inputDelay)
     : role_(role), executed_(startStep),
       inputDelay_(std::clamp<std::uint32_t>(inputDelay, 1, kLongestInputDelay)),
-      produced_(startStep), peerAck_(startStep), held_(startStep) {
+      produced_(startStep), peerAck_(startStep), held_(startStep), rested_(startStep) {
     // The joiner's first steps rest: it is still catching up when the host
     // reaches them.
     const std::uint64_t rested = startStep + inputDelay_;
@@ -25,6 +25,7 @@ Lockstep::Lockstep(Role role, std::uint64_t startStep, std::uint32_t inputDelay)
             theirs_[step] = rest();
         }
         held_ = rested;
+        rested_ = rested;
     } else {
         produced_ = rested;
         peerAck_ = rested; // the host made them itself

@@ -57,6 +57,9 @@ public:
     bool ready() const;
     // Steps of the other side held beyond the next one.
     std::uint64_t heldAhead() const;
+    // Inputs of the other side's own making have come (the host holds the
+    // joiner's first steps at rest from the start).
+    bool heardFrom() const { return held_ > rested_; }
     // Runs the next step: its frame record. The host passes its input for it.
     FrameInput advance(const StepInput& hostInput = {});
 
@@ -75,6 +78,7 @@ private:
     std::uint64_t produced_;                    // the last step of our own inputs made
     std::uint64_t peerAck_;                     // the other side holds all our inputs up to here
     std::uint64_t held_;                        // we hold all the other side's inputs up to here
+    std::uint64_t rested_;                      // the steps held from the start
     std::map<std::uint64_t, StepInput> ours_;   // made, not yet acknowledged or run
     std::map<std::uint64_t, StepInput> theirs_; // held, not yet run
     std::uint32_t batches_ = 0;

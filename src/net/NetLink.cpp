@@ -18,6 +18,7 @@ bool enetReady() {
 
 // A host's peers: its one joiner, and one more to be told it is busy.
 constexpr std::size_t kHostPeers = 2;
+constexpr std::uint32_t kPingIntervalMs = 100;
 
 } // namespace
 
@@ -142,6 +143,10 @@ void NetLink::disconnect(ENetPeer* peer, bool afterSending) {
 
 void NetLink::setTimeout(ENetPeer* peer, std::uint32_t milliseconds) {
     enet_peer_timeout(peer, 0, milliseconds, milliseconds);
+    // ENet measures the round trip from its pings and eases the figure in
+    // by an eighth a sample from a first guess of half a second: a ping
+    // every tenth of a second brings it to the truth within seconds.
+    enet_peer_ping_interval(peer, kPingIntervalMs);
 }
 
 void NetLink::flush() {

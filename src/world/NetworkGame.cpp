@@ -29,9 +29,13 @@ constexpr std::size_t kLargestToJoiner = net::kLargestWelcomeReplay + 4096;
 // Steps the clock grants while a side waits are mostly let go: after a wait
 // the game runs on, it does not race to make up the time.
 constexpr std::int64_t kMostOwed = 8;
-// The joiner runs extra steps when more than this many of the host's are
-// waiting, so that it never drifts far behind.
-constexpr std::uint64_t kJoinerSlack = 3;
+// The joiner runs the host's steps as its own clock grants them, and extra
+// steps when more than kJoinerSlack of the host's wait, so that it never
+// drifts far behind. Its clock and the host's tick at the same rate but not
+// at the same moments, so a step granted here a moment before the host's
+// arrives is no wait; a frame waits when a whole step more is owed.
+constexpr std::uint64_t kJoinerSlack = 4;
+constexpr std::int64_t kJoinerWaitsAt = 2;
 // Inputs go out every frame that made some; with nothing new, this often,
 // so that acknowledgements and the other side's silence check keep moving.
 constexpr double kQuietSend = 0.1;
@@ -380,7 +384,10 @@ void NetworkGame::hostFrame(std::uint32_t steps, float stepSeconds) {
     if (owed_ == 0) {
         return;
     }
-    ++figures_.framesSharing;
+    // Frames are counted from the joiner's first inputs: before them it is
+    // still starting, and its start is no wait of the game's.
+    const bool counted = lockstep_->heardFrom();
+    figures_.framesSharing += counted ? 1 : 0;
     StepInput mine;
     mine.player = controls.players[0];
     mine.stepSeconds = stepSeconds;
@@ -395,7 +402,7 @@ void NetworkGame::hostFrame(std::uint32_t steps, float stepSeconds) {
         ++ran;
     }
     if (ran == 0) {
-        ++figures_.framesWaiting;
+        figures_.framesWaiting += counted ? 1 : 0;
         if (waitingSince_ < 0.0) {
             waitingSince_ = Clock::now();
         }
@@ -416,8 +423,8 @@ void NetworkGame::joinerFrame(std::uint32_t steps) {
     if (budget_ == 0 && lockstep_->heldAhead() <= kJoinerSlack) {
         return;
     }
-    ++figures_.framesSharing;
     std::int64_t ran = 0;
+    const bool wanted = budget_ >= kJoinerWaitsAt;
     while (stage_ == Stage::Sharing && lockstep_->ready() &&
            (budget_ > 0 || lockstep_->heldAhead() > kJoinerSlack)) {
         runSharedStep(lockstep_->advance());
@@ -427,7 +434,8 @@ void NetworkGame::joinerFrame(std::uint32_t steps) {
             lockstep_->produce(controls_.read(playState.player2().get()));
         }
     }
-    if (ran == 0) {
+    figures_.framesSharing += ran > 0 || wanted ? 1 : 0;
+    if (ran == 0 && wanted) {
         ++figures_.framesWaiting;
         if (waitingSince_ < 0.0) {
             waitingSince_ = Clock::now();
@@ -614,10 +622,11 @@ void NetworkGame::printFigures() {
     std::snprintf(text, sizeof text,
                   "Network game: %" PRIu64 " steps shared, %" PRIu64 " digests compared, %" PRIu64
                   " of %" PRIu64
-                  " frames waited (%.2f%%), input delay %u steps, %.0f bytes/s sent, %.0f "
+                  " frames waited (%.2f%%), input delay %u steps, round trip %u ms, %.0f bytes/s sent, %.0f "
                   "bytes/s received, %" PRIu64 " bad packets dropped.",
                   figures_.sharedSteps, figures_.digestsCompared, figures_.framesWaiting,
-                  figures_.framesSharing, waited, figures_.inputDelay, sent / seconds,
+                  figures_.framesSharing, waited, figures_.inputDelay,
+                  partner_ ? net::NetLink::roundTripMs(partner_) : 0u, sent / seconds,
                   received / seconds, figures_.badPackets);
     consoleLine(text);
 }

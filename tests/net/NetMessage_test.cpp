@@ -1,0 +1,215 @@
+// The wire form of the network game's messages: what is written reads back
+// the same, and what a hostile or broken peer might send is refused whole.
+#include "net/NetMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using net::Inputs;
+using net::readMessage;
+using net::writeMessage;
+
+net::ReadResult readBytes(const std::vector<std::uint8_t>& bytes) {
+    return readMessage(bytes.data(), bytes.size());
+}
+
+StepInput hostStep(float x, bool trigger) {
+    StepInput input;
+    input.player.direction = Vector2(x, 0.0f);
+    input.player.aim = Vector2(4.5f + x, 3.25f);
+    input.player.heading = -1.5f;
+    input.player.trigger = trigger;
+    input.player.bigShot = !trigger;
+    input.player = net::quantized(input.player);
+    input.stepSeconds = 0.9f / 60.0f;
+    input.settings = SimulationSettings{0.9f, 0.6f, 1.0f};
+    input.slowMotion = trigger;
+    input.toggleMenu = !trigger;
+    input.player2Toggles = trigger ? 1 : 0;
+    return input;
+}
+
+Inputs hostBatch() {
+    Inputs batch;
+    batch.fromHost = true;
+    batch.ack = 70;
+    batch.first = 61;
+    for (int i = 0; i < 5; ++i) {
+        // Repeats and changes both, so the entries' differences are read right.
+        batch.entries.push_back(hostStep(i < 2 ? 0.5f : -0.25f, i % 2 == 0));
+    }
+    return batch;
+}
+
+TEST(NetMessage, EveryMessageReadsBackAsWritten) {
+    net::Welcome welcome{"0.1+abc", 0x1234567890abcdefull, 77, 600, 9, {1, 2, 3, 4}};
+    const std::vector<net::Message> messages = {
+        net::Hello{"0.1+abc", 42},
+        welcome,
+        net::Refusal{net::RefusalReason::Rules},
+        hostBatch(),
+        net::DigestNote{120, 0xfeedfacecafebeefull},
+    };
+    for (const net::Message& message : messages) {
+        const net::ReadResult read = readBytes(writeMessage(message));
+        ASSERT_TRUE(read.message) << read.problem;
+        EXPECT_EQ(read.message->index(), message.index());
+        EXPECT_EQ(writeMessage(*read.message), writeMessage(message));
+    }
+    const auto read = readBytes(writeMessage(hostBatch()));
+    EXPECT_EQ(std::get<Inputs>(*read.message).entries, hostBatch().entries);
+}
+
+TEST(NetMessage, QuantizedControlsSurviveTheWireBitForBit) {
+    ControllerInput controls;
+    controls.direction = Vector2(0.70710678f, -0.70710678f);
+    controls.aim = Vector2(9.123f, -0.456f);
+    controls.heading = 3.14159f;
+    const ControllerInput sent = net::quantized(controls);
+    EXPECT_EQ(net::quantized(sent), sent); // the sender's own steps use these
+    Inputs batch;
+    batch.first = 1;
+    StepInput entry;
+    entry.player = sent;
+    batch.entries.push_back(entry);
+    const auto read = readBytes(writeMessage(batch));
+    ASSERT_TRUE(read.message) << read.problem;
+    EXPECT_EQ(std::get<Inputs>(*read.message).entries[0].player, sent);
+}
+
+TEST(NetMessage, EveryTruncationIsRefused) {
+    for (const net::Message& message :
+         {net::Message(hostBatch()), net::Message(net::Hello{"build", 1}),
+          net::Message(net::DigestNote{60, 5}),
+          net::Message(net::Welcome{"b", 1, 2, 3, 4, {9, 9}})}) {
+        const std::vector<std::uint8_t> bytes = writeMessage(message);
+        for (std::size_t size = 0; size < bytes.size(); ++size) {
+            EXPECT_FALSE(readMessage(bytes.data(), size).message)
+                << "message " << message.index() << " cut to " << size << " bytes";
+        }
+        std::vector<std::uint8_t> longer = bytes;
+        longer.push_back(0);
+        EXPECT_FALSE(readBytes(longer).message) << "a byte after message " << message.index();
+    }
+}
+
+// A byte of a valid message changed to a value out of range.
+struct Damage {
+    const char* what;
+    std::vector<std::uint8_t> (*make)();
+};
+
+std::vector<std::uint8_t> joinerBatchBytes(StepInput entry) {
+    Inputs batch;
+    batch.first = 10;
+    batch.entries = {entry};
+    return writeMessage(batch);
+}
+
+const Damage kDamages[] = {
+    {"another version",
+     [] {
+         auto bytes = writeMessage(net::DigestNote{60, 1});
+         bytes[1] = net::kProtocolVersion + 1;
+         return bytes;
+     }},
+    {"an unknown type",
+     [] {
+         auto bytes = writeMessage(net::DigestNote{60, 1});
+         bytes[0] = 99;
+         return bytes;
+     }},
+    {"a digest off the 60-step beat", [] { return writeMessage(net::DigestNote{61, 1}); }},
+    {"an unknown refusal",
+     [] {
+         auto bytes = writeMessage(net::Refusal{});
+         bytes[2] = 9;
+         return bytes;
+     }},
+    {"a build with control characters", [] { return writeMessage(net::Hello{"a\nb", 1}); }},
+    {"a welcome with no input delay", [] { return writeMessage(net::Welcome{"b", 1, 2, 3, 0, {}}); }},
+    {"a welcome whose replay size lies",
+     [] {
+         auto bytes = writeMessage(net::Welcome{"b", 1, 2, 3, 4, {1, 2, 3}});
+         bytes[2 + 2 + 8 + 4 + 8 + 4] = 200; // the replay's length
+         return bytes;
+     }},
+    {"a batch of no entries",
+     [] {
+         Inputs batch;
+         batch.first = 5;
+         batch.entries = {StepInput{}};
+         auto bytes = writeMessage(batch);
+         bytes[2 + 1 + 8 + 8] = 0; // the count
+         bytes.pop_back();
+         return bytes;
+     }},
+    {"a batch starting at step 0",
+     [] {
+         Inputs batch;
+         batch.entries = {StepInput{}};
+         return writeMessage(batch);
+     }},
+    {"a joiner deciding the step length",
+     [] {
+         auto bytes = joinerBatchBytes(StepInput{});
+         bytes[2 + 1 + 8 + 8 + 1] = 0x80; // the flags: more follows
+         bytes.push_back(0x01);
+         return bytes;
+     }},
+    {"a joiner toggling the menu",
+     [] {
+         auto bytes = joinerBatchBytes(StepInput{});
+         bytes[2 + 1 + 8 + 8 + 1] = 0x40;
+         return bytes;
+     }},
+    {"a direction longer than one",
+     [] {
+         StepInput entry;
+         entry.player.direction = Vector2(1.0f, 1.0f); // each axis in range, the length not
+         return joinerBatchBytes(entry);
+     }},
+    {"a heading beyond half a turn",
+     [] {
+         StepInput entry;
+         entry.player.heading = 1.0f;
+         auto bytes = joinerBatchBytes(entry);
+         bytes[bytes.size() - 2] = 0xff; // 32767 / 10000 radians... and more
+         bytes[bytes.size() - 1] = 0x7f;
+         return bytes;
+     }},
+    {"a step of no length",
+     [] {
+         Inputs batch = hostBatch();
+         batch.entries.resize(1);
+         batch.entries[0].stepSeconds = 0.0f;
+         return writeMessage(batch);
+     }},
+    {"a setting that is not a number",
+     [] {
+         Inputs batch = hostBatch();
+         batch.entries.resize(1);
+         batch.entries[0].settings.shakeScale = std::numeric_limits<float>::quiet_NaN();
+         return writeMessage(batch);
+     }},
+    {"a hundred toggles",
+     [] {
+         Inputs batch = hostBatch();
+         batch.entries.resize(1);
+         batch.entries[0].player2Toggles = 100;
+         return writeMessage(batch);
+     }},
+};
+
+TEST(NetMessage, ValuesOutOfRangeAreRefused) {
+    for (const Damage& damage : kDamages) {
+        const net::ReadResult read = readBytes(damage.make());
+        EXPECT_FALSE(read.message) << damage.what;
+        EXPECT_FALSE(read.problem.empty()) << damage.what;
+    }
+}
+
+} // namespace
