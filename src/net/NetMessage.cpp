@@ -34,7 +34,15 @@ constexpr std::uint8_t kMoreFlagsUsed = 0x07;
 constexpr float kShortestStep = 0.1f / 60.0f;
 constexpr float kLongestStep = 1.25f / 60.0f;
 constexpr float kLargestSetting = 1000.0f;
-constexpr std::int16_t kLargestHeading = 31416; // half a turn at 1/10000
+// The largest fixed-point values the writer makes: anything beyond would
+// read as a value the controls cannot have.
+constexpr std::int16_t kLargestHeading = 31416;   // half a turn at 1/10000
+constexpr std::int16_t kLargestDirection = 16384; // one
+constexpr std::int16_t kLargestFixedAim = 127 * 256;
+
+bool inRange(std::int16_t value, std::int16_t largest) {
+    return value >= -largest && value <= largest;
+}
 
 class Writer {
 public:
@@ -124,6 +132,16 @@ private:
     std::size_t at_ = 0;
 };
 
+// By the bits, not by value: -0 and +0 compare equal but may step apart.
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool sameSettings(const SimulationSettings& a, const SimulationSettings& b) {
+    return sameBits(a.shakeDecay, b.shakeDecay) && sameBits(a.shakeSmooth, b.shakeSmooth) &&
+           sameBits(a.shakeScale, b.shakeScale);
+}
+
 void writeEntry(Writer& out, const StepInput& entry, const StepInput& before, bool fromHost) {
     const ControllerInput& p = entry.player;
     const ControllerInput& q = before.player;
@@ -137,8 +155,8 @@ void writeEntry(Writer& out, const StepInput& entry, const StepInput& before, bo
     if (fromHost) {
         flags |= entry.slowMotion ? kSlowMotion : 0;
         flags |= entry.toggleMenu ? kToggleMenu : 0;
-        more |= entry.stepSeconds != before.stepSeconds ? kStepSecondsFollow : 0;
-        more |= entry.settings != before.settings ? kSettingsFollow : 0;
+        more |= !sameBits(entry.stepSeconds, before.stepSeconds) ? kStepSecondsFollow : 0;
+        more |= !sameSettings(entry.settings, before.settings) ? kSettingsFollow : 0;
         more |= entry.player2Toggles != 0 ? kTogglesFollow : 0;
         flags |= more != 0 ? kMoreFollows : 0;
     }
@@ -192,19 +210,27 @@ std::string readEntry(Reader& in, StepInput& entry, bool fromHost) {
     entry.toggleMenu = (flags & kToggleMenu) != 0;
     entry.player2Toggles = 0;
     if (flags & kDirectionFollows) {
-        p.direction.x = fromFixed(in.i16(), kDirectionScale);
-        p.direction.y = fromFixed(in.i16(), kDirectionScale);
-        if (p.direction.x * p.direction.x + p.direction.y * p.direction.y > 1.001f) {
+        const std::int16_t x = in.i16();
+        const std::int16_t y = in.i16();
+        p.direction.x = fromFixed(x, kDirectionScale);
+        p.direction.y = fromFixed(y, kDirectionScale);
+        if (!inRange(x, kLargestDirection) || !inRange(y, kLargestDirection) ||
+            p.direction.x * p.direction.x + p.direction.y * p.direction.y > 1.001f) {
             return "a direction longer than one";
         }
     }
     if (flags & kAimFollows) {
-        p.aim.x = fromFixed(in.i16(), kAimScale);
-        p.aim.y = fromFixed(in.i16(), kAimScale);
+        const std::int16_t x = in.i16();
+        const std::int16_t y = in.i16();
+        if (!inRange(x, kLargestFixedAim) || !inRange(y, kLargestFixedAim)) {
+            return "an aim point off the field";
+        }
+        p.aim.x = fromFixed(x, kAimScale);
+        p.aim.y = fromFixed(y, kAimScale);
     }
     if (flags & kHeadingFollows) {
         const std::int16_t heading = in.i16();
-        if (heading > kLargestHeading || heading < -kLargestHeading) {
+        if (!inRange(heading, kLargestHeading)) {
             return "a heading beyond half a turn";
         }
         p.heading = fromFixed(heading, kHeadingScale);

@@ -619,15 +619,16 @@ void NetworkGame::printFigures() {
                               : 100.0 * static_cast<double>(figures_.framesWaiting) /
                                     static_cast<double>(figures_.framesSharing);
     char text[320];
-    std::snprintf(text, sizeof text,
-                  "Network game: %" PRIu64 " steps shared, %" PRIu64 " digests compared, %" PRIu64
-                  " of %" PRIu64
-                  " frames waited (%.2f%%), input delay %u steps, round trip %u ms, %.0f bytes/s sent, %.0f "
-                  "bytes/s received, %" PRIu64 " bad packets dropped.",
-                  figures_.sharedSteps, figures_.digestsCompared, figures_.framesWaiting,
-                  figures_.framesSharing, waited, figures_.inputDelay,
-                  partner_ ? net::NetLink::roundTripMs(partner_) : 0u, sent / seconds,
-                  received / seconds, figures_.badPackets);
+    std::snprintf(
+        text, sizeof text,
+        "Network game: %" PRIu64 " steps shared, %" PRIu64 " digests compared, %" PRIu64
+        " of %" PRIu64
+        " frames waited (%.2f%%), input delay %u steps, round trip %u ms, %.0f bytes/s sent, %.0f "
+        "bytes/s received, %" PRIu64 " bad packets dropped.",
+        figures_.sharedSteps, figures_.digestsCompared, figures_.framesWaiting,
+        figures_.framesSharing, waited, figures_.inputDelay,
+        partner_ ? net::NetLink::roundTripMs(partner_) : 0u, sent / seconds, received / seconds,
+        figures_.badPackets);
     consoleLine(text);
 }
 

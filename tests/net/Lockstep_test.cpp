@@ -3,9 +3,8 @@
 // honest peer could send is refused without touching what is held.
 #include "net/Lockstep.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {

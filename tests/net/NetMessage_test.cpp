@@ -2,9 +2,8 @@
 // the same, and what a hostile or broken peer might send is refused whole.
 #include "net/NetMessage.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -122,15 +121,24 @@ const Damage kDamages[] = {
          bytes[0] = 99;
          return bytes;
      }},
-    {"a digest off the 60-step beat", [] { return writeMessage(net::DigestNote{61, 1}); }},
+    {"a digest off the 60-step beat",
+     [] {
+         return writeMessage(net::DigestNote{61, 1});
+     }},
     {"an unknown refusal",
      [] {
          auto bytes = writeMessage(net::Refusal{});
          bytes[2] = 9;
          return bytes;
      }},
-    {"a build with control characters", [] { return writeMessage(net::Hello{"a\nb", 1}); }},
-    {"a welcome with no input delay", [] { return writeMessage(net::Welcome{"b", 1, 2, 3, 0, {}}); }},
+    {"a build with control characters",
+     [] {
+         return writeMessage(net::Hello{"a\nb", 1});
+     }},
+    {"a welcome with no input delay",
+     [] {
+         return writeMessage(net::Welcome{"b", 1, 2, 3, 0, {}});
+     }},
     {"a welcome whose replay size lies",
      [] {
          auto bytes = writeMessage(net::Welcome{"b", 1, 2, 3, 4, {1, 2, 3}});
@@ -171,6 +179,14 @@ const Damage kDamages[] = {
          StepInput entry;
          entry.player.direction = Vector2(1.0f, 1.0f); // each axis in range, the length not
          return joinerBatchBytes(entry);
+     }},
+    {"a direction axis beyond one, though short enough",
+     [] {
+         StepInput entry;
+         entry.player.direction = Vector2(1.0f, 0.0f);
+         auto bytes = joinerBatchBytes(entry);
+         bytes[bytes.size() - 4] = 0x05; // x: 16389 / 16384, which the writer never makes
+         return bytes;
      }},
     {"a heading beyond half a turn",
      [] {
