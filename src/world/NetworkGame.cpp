@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 #ifndef CORVANTIS_BUILD
@@ -22,9 +23,9 @@
 
 namespace {
 
-// The host's own messages are small: no joiner may make it gather more.
-constexpr std::size_t kLargestToHost = 4096;
-constexpr std::size_t kLargestToJoiner = net::kLargestWelcomeReplay + 4096;
+// The largest packet either side puts together from pieces (ENet holds
+// what it sends to the same limit): a welcome with the longest game.
+constexpr std::size_t kLargestPacket = net::kLargestWelcomeReplay + 4096;
 
 // Steps the clock grants while a side waits are mostly let go: after a wait
 // the game runs on, it does not race to make up the time.
@@ -46,6 +47,8 @@ constexpr double kShowWaitAfter = 0.25;
 constexpr double kCatchUpSlice = 0.03;
 // Bad packets get a console line each up to this many; the rest are counted.
 constexpr std::uint64_t kBadLinesShown = 5;
+// Sends remembered for timing the round trip: a few seconds' worth.
+constexpr std::size_t kMostTimedSends = 256;
 // Digests kept from the other side ahead of ours.
 constexpr std::size_t kMostDigestsAhead = 8;
 
@@ -84,7 +87,7 @@ bool NetworkGame::host(std::uint16_t port, std::uint32_t timeoutMs) {
     role_ = Role::Host;
     timeoutMs_ = timeoutMs;
     std::string error;
-    if (!link_.listen(port, kLargestToHost, error)) {
+    if (!link_.listen(port, kLargestPacket, error)) {
         consoleLine("Cannot host a network game: " + error + ".");
         return false;
     }
@@ -101,7 +104,7 @@ bool NetworkGame::join(const std::string& address, std::uint16_t port, std::uint
     timeoutMs_ = timeoutMs;
     partnerName_ = address + ":" + std::to_string(port);
     std::string error;
-    partner_ = link_.connect(address, port, kLargestToJoiner, error);
+    partner_ = link_.connect(address, port, kLargestPacket, error);
     if (!partner_) {
         consoleLine("Cannot join " + partnerName_ + ": " + error + ".");
         return false;
@@ -216,6 +219,8 @@ void NetworkGame::onPacket(ENetPeer* peer, const std::vector<std::uint8_t>& data
             }
         } else if (!lockstep_->receive(*inputs, problem)) {
             dropBad(problem);
+        } else {
+            measureRoundTrip(inputs->ack);
         }
     } else if (const auto* note = std::get_if<net::DigestNote>(&message)) {
         onDigest(*note);
@@ -363,6 +368,8 @@ void NetworkGame::startSharing(std::uint64_t startStep, std::uint32_t inputDelay
     stageSince_ = lastHeard_ = Clock::now();
     owed_ = 0;
     budget_ = 0;
+    sentAt_.clear();
+    roundTripMs_ = -1.0;
     waitingSince_ = -1.0;
     sentUpTo_ = startStep;
     ackSent_ = 0;
@@ -413,8 +420,11 @@ void NetworkGame::hostFrame(std::uint32_t steps, float stepSeconds) {
 }
 
 void NetworkGame::joinerFrame(std::uint32_t steps) {
-    const std::uint32_t delay = net::Lockstep::delayFor(
-        net::NetLink::roundTripMs(partner_), net::NetLink::roundTripVarianceMs(partner_));
+    const std::uint32_t delay =
+        roundTripMs_ < 0.0
+            ? lockstep_->inputDelay()
+            : net::Lockstep::delayFor(static_cast<std::uint32_t>(roundTripMs_),
+                                      static_cast<std::uint32_t>(roundTripVarianceMs_));
     lockstep_->setInputDelay(delay + static_cast<std::uint32_t>(std::min<std::uint64_t>(
                                          lockstep_->heldAhead(), kJoinerSlack)));
     figures_.inputDelay = lockstep_->inputDelay();
@@ -528,10 +538,35 @@ void NetworkGame::sendInputs(bool force) {
         // Nothing of ours is unacknowledged: one rested step says the ack.
         return;
     }
+    if (newest > sentUpTo_) {
+        sentAt_.emplace_back(newest, Clock::now());
+        if (sentAt_.size() > kMostTimedSends) {
+            sentAt_.pop_front();
+        }
+    }
     sentUpTo_ = std::max(sentUpTo_, newest);
     ackSent_ = batch.ack;
     lastSent_ = Clock::now();
     link_.send(partner_, batch);
+}
+
+void NetworkGame::measureRoundTrip(std::uint64_t ack) {
+    double sentAt = -1.0;
+    while (!sentAt_.empty() && sentAt_.front().first <= ack) {
+        sentAt = sentAt_.front().second;
+        sentAt_.pop_front();
+    }
+    if (sentAt < 0.0) {
+        return;
+    }
+    const double sample = (Clock::now() - sentAt) * 1000.0;
+    if (roundTripMs_ < 0.0) {
+        roundTripMs_ = sample;
+        roundTripVarianceMs_ = sample / 2.0;
+        return;
+    }
+    roundTripVarianceMs_ += (std::abs(sample - roundTripMs_) - roundTripVarianceMs_) / 4.0;
+    roundTripMs_ += (sample - roundTripMs_) / 8.0;
 }
 
 void NetworkGame::checkSilence() {
@@ -627,7 +662,7 @@ void NetworkGame::printFigures() {
         "bytes/s received, %" PRIu64 " bad packets dropped.",
         figures_.sharedSteps, figures_.digestsCompared, figures_.framesWaiting,
         figures_.framesSharing, waited, figures_.inputDelay,
-        partner_ ? net::NetLink::roundTripMs(partner_) : 0u, sent / seconds, received / seconds,
+        static_cast<unsigned>(std::max(roundTripMs_, 0.0)), sent / seconds, received / seconds,
         figures_.badPackets);
     consoleLine(text);
 }
@@ -683,7 +718,7 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     std::string status;
     std::string waiting;
     const auto roundTrip = [this] {
-        return std::to_string(partner_ ? net::NetLink::roundTripMs(partner_) : 0) + " ms";
+        return std::to_string(static_cast<int>(std::max(roundTripMs_, 0.0))) + " ms";
     };
     switch (stage_) {
     case Stage::Listening:

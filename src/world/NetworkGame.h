@@ -30,10 +30,12 @@
 #include "world/ReplayPlayback.h"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class DisplayList;
 class FontResource;
@@ -127,6 +129,13 @@ private:
     double waitingSince_ = -1.0;    // Clock::now() when the current wait began
     std::uint64_t sentUpTo_ = 0;    // our newest input sent
     std::uint64_t ackSent_ = 0;
+    // The round trip as the inputs see it: from sending a step to the other
+    // side's acknowledging it (a frame of theirs included, as a step's wait
+    // is). ENet's own figure eases in too slowly from its first guess.
+    void measureRoundTrip(std::uint64_t ack);
+    std::deque<std::pair<std::uint64_t, double>> sentAt_; // newest step of a batch, when
+    double roundTripMs_ = -1.0;
+    double roundTripVarianceMs_ = 0.0;
     std::map<std::uint64_t, std::uint64_t> ourDigests_;
     std::map<std::uint64_t, std::uint64_t> theirDigests_;
     JoinerControls controls_;

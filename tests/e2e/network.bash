@@ -1,0 +1,155 @@
+# Shared by the network game's end-to-end scripts: a host and a joiner, two
+# real game processes on this machine's loopback, each with an X display of
+# its own (the host on the scripts' display, the joiner on a second Xvfb),
+# both driven by seeded scripted input through xdotool. Sourced after
+# game.bash.
+
+HOST_DIR="$WORK/host"
+JOIN_DIR="$WORK/joiner"
+JOIN_PID=""
+JOIN_X_PID=""
+JOIN_DISPLAY=""
+RELAY_PID=""
+HOST_DISPLAY=$DISPLAY
+
+network_cleanup() {
+    local pid
+    for pid in "$JOIN_PID" "$RELAY_PID" "$JOIN_X_PID"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill -9 "$pid" 2>/dev/null || true
+        fi
+    done
+    cleanup
+}
+trap network_cleanup EXIT
+
+# Both consoles go with a failure, not only the host's.
+network_fail() {
+    [ -f "$JOIN_DIR/console.log" ] && sed 's/^/  joiner: /' "$JOIN_DIR/console.log"
+    fail "$@"
+}
+
+# A free UDP port on loopback.
+free_port() {
+    python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# The two games' folders: the default settings with small windows, and each
+# its own player's folders (the replays go there).
+make_game_dirs() {
+    write_sysconfig 320 240
+    local dir item
+    for dir in "$HOST_DIR" "$JOIN_DIR"; do
+        mkdir -p "$dir"
+        cp "$WORK/sysconfig.ini" "$dir/"
+        for item in config.ini particle.ini data.zip sounds music; do
+            ln -s "$RUN_DIR/$item" "$dir/$item"
+        done
+    done
+}
+
+start_host() {
+    (cd "$HOST_DIR" && XDG_DATA_HOME="$HOST_DIR/data" XDG_CONFIG_HOME="$HOST_DIR/config" \
+        exec "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --host "$1" >console.log 2>&1) &
+    GAME_PID=$!
+    # The shared helpers capture and read the host's window from $WORK.
+    ln -sf "$HOST_DIR/console.log" "$WORK/console.log"
+}
+
+# The joiner on a display of its own: keys go to the focused window, and
+# each game must keep its focus while both are driven at once.
+start_joiner() {
+    local fd_file="$WORK/joiner-display"
+    Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp >"$fd_file" 2>/dev/null &
+    JOIN_X_PID=$!
+    for ((i = 0; i < 100; i++)); do
+        [ -s "$fd_file" ] && break
+        sleep 0.1
+    done
+    [ -s "$fd_file" ] || network_fail "the joiner's X server did not start"
+    JOIN_DISPLAY=":$(<"$fd_file")"
+    (cd "$JOIN_DIR" && DISPLAY=$JOIN_DISPLAY XDG_DATA_HOME="$JOIN_DIR/data" \
+        XDG_CONFIG_HOME="$JOIN_DIR/config" \
+        exec "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --join "$1" >console.log 2>&1) &
+    JOIN_PID=$!
+}
+
+# Waits up to $3 seconds for the console $1 to hold a line containing $2.
+wait_for_line() {
+    local console=$1 text=$2 seconds=$3
+    for ((i = 0; i < seconds * 10; i++)); do
+        [ -f "$console" ] && [[ "$(<"$console")" == *"$text"* ]] && return 0
+        sleep 0.1
+    done
+    network_fail "no line with '$text' in $console after ${seconds}s"
+}
+
+# The line of console $1 that contains $2, or nothing.
+line_with() {
+    local line
+    while IFS= read -r line; do
+        if [[ "$line" == *"$2"* ]]; then
+            printf '%s\n' "$line"
+            return 0
+        fi
+    done <"$1"
+    return 0
+}
+
+# $1 seconds of seeded play on both games at once: each half second every
+# player changes its movement key, moves its pointer and fires or not.
+play_together() {
+    local seconds=$1 seed=$2 keys=(w a s d) held_host="" held_join="" tick
+    RANDOM=$seed
+    DISPLAY=$JOIN_DISPLAY xdotool search --sync --onlyvisible --name '^Corvantis$' \
+        windowfocus --sync >/dev/null 2>&1 || true
+    for ((tick = 0; tick < seconds * 2; tick++)); do
+        kill -0 "$GAME_PID" 2>/dev/null || network_fail "the host ended during play"
+        kill -0 "$JOIN_PID" 2>/dev/null || network_fail "the joiner ended during play"
+        local host_key=${keys[RANDOM % 4]} join_key=${keys[RANDOM % 4]}
+        local hx=$((RANDOM % 300 + 10)) hy=$((RANDOM % 200 + 20))
+        local jx=$((RANDOM % 300 + 10)) jy=$((RANDOM % 200 + 20))
+        local host_fire=$((RANDOM % 3)) join_fire=$((RANDOM % 3))
+        xdotool ${held_host:+keyup $held_host} keydown "$host_key" mousemove "$hx" "$hy" \
+            $([ "$host_fire" -eq 0 ] && echo mousedown 1) \
+            $([ "$host_fire" -ne 0 ] && echo mouseup 1) 2>/dev/null || true
+        DISPLAY=$JOIN_DISPLAY xdotool ${held_join:+keyup $held_join} keydown "$join_key" \
+            mousemove "$jx" "$jy" \
+            $([ "$join_fire" -eq 0 ] && echo mousedown 3) \
+            $([ "$join_fire" -ne 0 ] && echo mouseup 3) 2>/dev/null || true
+        held_host=$host_key
+        held_join=$join_key
+        sleep 0.5
+    done
+    xdotool keyup "$held_host" mouseup 1 2>/dev/null || true
+    DISPLAY=$JOIN_DISPLAY xdotool keyup "$held_join" mouseup 3 2>/dev/null || true
+}
+
+# The figures line a side prints when its network game ends, checked: steps
+# were shared, digests compared, and no digest differed.
+check_figures() {
+    local console=$1 side=$2 least_steps=$3 figures
+    figures=$(line_with "$console" "Network game:")
+    [ -n "$figures" ] || network_fail "the $side printed no figures"
+    echo "$side: $figures"
+    [[ "$(<"$console")" != *"out of step"* ]] || network_fail "the $side went out of step"
+    local steps digests
+    steps=$(sed -E 's/.*Network game: ([0-9]+) steps shared.*/\1/' <<<"$figures")
+    digests=$(sed -E 's/.* ([0-9]+) digests compared.*/\1/' <<<"$figures")
+    [ "$steps" -ge "$least_steps" ] || network_fail "the $side shared only $steps steps"
+    # One digest every 60 steps, both ways; the last may be in flight.
+    [ "$digests" -ge $((steps / 60 - 2)) ] ||
+        network_fail "the $side compared $digests digests over $steps steps"
+}
+
+# Every replay of the game in folder $1 verifies, under its rules.
+verify_replays() {
+    local replay output
+    local replays=("$1"/data/corvantis/replays/*.cvreplay)
+    [ -f "${replays[0]}" ] || network_fail "no replay in $1/data"
+    for replay in "${replays[@]}"; do
+        output=$(cd "$1" && "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --verify "$replay" 2>&1) ||
+            network_fail "$replay does not verify: $output"
+        echo "verified $(basename "$replay"): $(line_with <(echo "$output") "final digest")"
+    done
+}

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The network game on loopback: a host plays, a second game joins it by
+# address after a few seconds (catching up with the game so far) and both
+# play together for two minutes under scripted input; meanwhile a third
+# player is refused and a stream of random and cut-off datagrams hits the
+# host's port (ENet's checksums drop the datagrams; the refused player's
+# messages never reach the game). The joiner quits: both sides compared every digest and agree,
+# and both replays verify. A new joiner is taken in, and killed (SIGKILL):
+# the host plays on, its second ship gone within the timeout.
+source "$(dirname "$0")/game.bash"
+source "$(dirname "$0")/network.bash"
+
+PLAY_SECONDS=${CORVANTIS_NET_SECONDS:-120}
+make_game_dirs
+port=$(free_port)
+start_host "$port"
+find_window
+wait_for_line "$HOST_DIR/console.log" "Hosting a network game on UDP port $port" 20
+start_play host-playing
+[ "$found" -ge 50 ] || network_fail "the host's ship never showed"
+sleep 3
+
+start_joiner "127.0.0.1:$port"
+wait_for_line "$JOIN_DIR/console.log" "playing as the second player" 60
+wait_for_line "$HOST_DIR/console.log" "A second player joined" 5
+
+play_together $((PLAY_SECONDS / 2)) 7
+probe=$("$BUILD_DIR/tests/tools/net_probe" "$port" 3000 11) ||
+    network_fail "the third player was not refused: $probe"
+echo "$probe"
+wait_for_line "$HOST_DIR/console.log" "Refused a player from" 5
+play_together $((PLAY_SECONDS / 2)) 8
+
+capture together
+DISPLAY=$JOIN_DISPLAY timeout 30 import -window root "$WORK/joiner.png" 2>/dev/null || true
+DISPLAY=$JOIN_DISPLAY xdotool key F10
+for ((i = 0; i < 200; i++)); do
+    kill -0 "$JOIN_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$JOIN_PID" 2>/dev/null && network_fail "the joiner did not quit"
+wait "$JOIN_PID" || network_fail "the joiner's exit code was $?"
+JOIN_PID=""
+wait_for_line "$HOST_DIR/console.log" "The second player left the game." 10
+
+least=$((PLAY_SECONDS * 60 / 2)) # at least half speed on a loaded machine
+check_figures "$JOIN_DIR/console.log" joiner "$least"
+check_figures "$HOST_DIR/console.log" host "$least"
+verify_replays "$JOIN_DIR"
+
+# A second joiner is welcome; killed, it is gone within the five seconds.
+rm -f "$JOIN_DIR/console.log"
+kill -9 "$JOIN_X_PID" 2>/dev/null || true
+start_joiner "127.0.0.1:$port"
+wait_for_line "$JOIN_DIR/console.log" "playing as the second player" 60
+sleep 5
+kill -9 "$JOIN_PID"
+killed_at=$(date +%s.%N)
+JOIN_PID=""
+wait_for_line "$HOST_DIR/console.log" "has not been heard from for 5.0 s" 15
+gone=$(python3 -c "import time; print(f'{time.time() - $killed_at:.1f}')")
+echo "the killed joiner's ship left the host's game after ${gone}s"
+python3 -c "import sys; sys.exit(0 if $gone <= 8.0 else 1)" ||
+    network_fail "the killed joiner was noticed only after ${gone}s"
+sleep 2
+kill -0 "$GAME_PID" 2>/dev/null || network_fail "the host did not play on"
+send_key_until_exit F10 5
+expect_exit 10 0
+verify_replays "$HOST_DIR"
+echo "PASS"
