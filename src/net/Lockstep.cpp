@@ -16,7 +16,8 @@ constexpr std::uint32_t kFrameMargin = 2;
 Lockstep::Lockstep(Role role, std::uint64_t startStep, std::uint32_t inputDelay)
     : role_(role), executed_(startStep),
       inputDelay_(std::clamp<std::uint32_t>(inputDelay, 1, kLongestInputDelay)),
-      produced_(startStep), peerAck_(startStep), held_(startStep), rested_(startStep) {
+      produced_(startStep), peerAck_(startStep), held_(startStep), rested_(startStep),
+      sentUpTo_(startStep) {
     // The joiner's first steps rest: it is still catching up when the host
     // reaches them.
     const std::uint64_t rested = startStep + inputDelay_;
@@ -29,6 +30,7 @@ Lockstep::Lockstep(Role role, std::uint64_t startStep, std::uint32_t inputDelay)
     } else {
         produced_ = rested;
         peerAck_ = rested; // the host made them itself
+        sentUpTo_ = rested;
     }
 }
 
@@ -89,10 +91,13 @@ Inputs Lockstep::outgoing() {
     Inputs batch;
     batch.fromHost = role_ == Role::Host;
     batch.ack = held_;
+    // Every step not yet sent, and the last few again; every so often all
+    // the other side has not acknowledged.
     const bool full = ++batches_ % kFullWindowEvery == 0;
     std::uint64_t from = peerAck_ + 1;
-    if (!full && produced_ >= kRedundancy && produced_ - kRedundancy + 1 > from) {
-        from = produced_ - kRedundancy + 1;
+    if (!full) {
+        const std::uint64_t repeated = produced_ >= kRedundancy ? produced_ - kRedundancy + 1 : 1;
+        from = std::max(from, std::min(sentUpTo_ + 1, repeated));
     }
     batch.first = from;
     for (auto it = ours_.lower_bound(from);
@@ -101,6 +106,9 @@ Inputs Lockstep::outgoing() {
             break; // never happens: our own steps are made without gaps
         }
         batch.entries.push_back(it->second);
+    }
+    if (!batch.entries.empty()) {
+        sentUpTo_ = std::max(sentUpTo_, batch.first + batch.entries.size() - 1);
     }
     return batch;
 }

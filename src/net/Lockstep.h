@@ -9,8 +9,8 @@
 // that they reach the host before the host needs them. The joiner's first
 // `inputDelay` steps after the start are at rest on both sides.
 //
-// Inputs are sent in batches: each batch holds the sender's last
-// `kRedundancy` steps (one lost packet costs nothing), and every
+// Inputs are sent in batches: each batch holds the sender's steps not yet
+// sent and its last `kRedundancy` steps (one lost packet costs nothing), and every
 // `kFullWindowEvery`th batch all the steps the other side has not yet
 // acknowledged (a longer loss is mended in a few frames). Each batch
 // acknowledges the steps of the other side held so far, so what was
@@ -34,7 +34,7 @@ class Lockstep {
 public:
     enum class Role { Host, Joiner };
 
-    static constexpr std::size_t kRedundancy = 6;
+    static constexpr std::size_t kRedundancy = 4;
     static constexpr std::uint32_t kFullWindowEvery = 8;
     // Neither side can be further ahead of the other than the longest delay.
     static constexpr std::uint64_t kMostAhead = 2 * kLongestInputDelay;
@@ -81,6 +81,7 @@ private:
     std::uint64_t rested_;                      // the steps held from the start
     std::map<std::uint64_t, StepInput> ours_;   // made, not yet acknowledged or run
     std::map<std::uint64_t, StepInput> theirs_; // held, not yet run
+    std::uint64_t sentUpTo_;                    // our newest step in a batch so far
     std::uint32_t batches_ = 0;
 };
 

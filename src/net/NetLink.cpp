@@ -141,6 +141,23 @@ void NetLink::disconnect(ENetPeer* peer, bool afterSending) {
     }
 }
 
+void NetLink::farewell(ENetPeer* peer, std::uint32_t milliseconds) {
+    if (!host_ || !peer) {
+        return;
+    }
+    enet_peer_disconnect(peer, 0);
+    ENetEvent event;
+    const enet_uint32 until = enet_time_get() + milliseconds;
+    while (ENET_TIME_LESS(enet_time_get(), until) && enet_host_service(host_, &event, 10) >= 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            enet_packet_destroy(event.packet);
+        } else if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == peer) {
+            return;
+        }
+    }
+    enet_peer_reset(peer);
+}
+
 void NetLink::setTimeout(ENetPeer* peer, std::uint32_t milliseconds) {
     enet_peer_timeout(peer, 0, milliseconds, milliseconds);
     // ENet measures the round trip from its pings and eases the figure in

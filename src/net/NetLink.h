@@ -49,6 +49,9 @@ public:
     void send(ENetPeer* peer, const Message& message);
     // Ends a connection; `afterSending`: once what is queued has gone.
     void disconnect(ENetPeer* peer, bool afterSending);
+    // Says goodbye and waits up to `milliseconds` for the peer to hear it
+    // (a lost datagram is sent again), then drops the connection anyway.
+    void farewell(ENetPeer* peer, std::uint32_t milliseconds);
     // The peer counts as gone after this long without an answer.
     static void setTimeout(ENetPeer* peer, std::uint32_t milliseconds);
     void flush();

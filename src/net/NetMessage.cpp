@@ -286,8 +286,8 @@ struct Encode {
     std::vector<std::uint8_t> operator()(const Inputs& m) const {
         Writer out(MessageType::Inputs);
         out.u8(m.fromHost ? 1 : 0);
-        out.u64(m.ack);
-        out.u64(m.first);
+        out.u32(static_cast<std::uint32_t>(m.ack)); // steps stay below a day's, 5,184,000
+        out.u32(static_cast<std::uint32_t>(m.first));
         out.u8(static_cast<std::uint8_t>(m.entries.size()));
         StepInput before;
         for (const StepInput& entry : m.entries) {
@@ -321,8 +321,8 @@ ReadResult finished(Reader& in, Message message) {
 ReadResult readInputs(Reader& in) {
     Inputs m;
     const std::uint8_t kind = in.u8();
-    m.ack = in.u64();
-    m.first = in.u64();
+    m.ack = in.u32();
+    m.first = in.u32();
     const std::size_t count = in.u8();
     if (in.failed) {
         return refused("a message cut short");

@@ -30,11 +30,14 @@ constexpr std::size_t kLargestPacket = net::kLargestWelcomeReplay + 4096;
 // Steps the clock grants while a side waits are mostly let go: after a wait
 // the game runs on, it does not race to make up the time.
 constexpr std::int64_t kMostOwed = 8;
-// The joiner runs the host's steps as its own clock grants them, and extra
-// steps when more than kJoinerSlack of the host's wait, so that it never
-// drifts far behind. Its clock and the host's tick at the same rate but not
-// at the same moments, so a step granted here a moment before the host's
-// arrives is no wait; a frame waits when a whole step more is owed.
+// The joiner runs the host's steps as its own clock grants them, keeping one
+// more in hand while it can (a host batch lost or late then costs no wait),
+// and runs extra steps when more than kJoinerSlack of the host's wait, so
+// that it never drifts far behind. Its clock and the host's tick at the
+// same rate but not at the same moments, so a step granted here a moment
+// before the host's arrives is no wait; a frame waits when a whole step
+// more is owed.
+constexpr std::uint64_t kJoinerKeeps = 1;
 constexpr std::uint64_t kJoinerSlack = 4;
 constexpr std::int64_t kJoinerWaitsAt = 2;
 // Inputs go out every frame that made some; with nothing new, this often,
@@ -49,6 +52,8 @@ constexpr double kCatchUpSlice = 0.03;
 constexpr std::uint64_t kBadLinesShown = 5;
 // Sends remembered for timing the round trip: a few seconds' worth.
 constexpr std::size_t kMostTimedSends = 256;
+// Quitting waits this long at most for the other side to hear the goodbye.
+constexpr std::uint32_t kFarewellMs = 300;
 // Digests kept from the other side ahead of ours.
 constexpr std::size_t kMostDigestsAhead = 8;
 
@@ -268,6 +273,7 @@ void NetworkGame::onHello(ENetPeer* peer, const net::Hello& hello) {
                                                  net::NetLink::roundTripVarianceMs(peer));
     welcome.replay = writer->bytes();
     link_.send(peer, welcome);
+    link_.flush(); // the figures count the game's traffic, not the welcome
     consoleLine("A second player joined from " + partnerName_ + ".");
     // The second ship comes with the first shared step, on both sides alike;
     // a second player already in hands the ship over.
@@ -372,7 +378,6 @@ void NetworkGame::startSharing(std::uint64_t startStep, std::uint32_t inputDelay
     roundTripMs_ = -1.0;
     waitingSince_ = -1.0;
     sentUpTo_ = startStep;
-    ackSent_ = 0;
     ourDigests_.clear();
     theirDigests_.clear();
     controls_.reset();
@@ -436,7 +441,8 @@ void NetworkGame::joinerFrame(std::uint32_t steps) {
     std::int64_t ran = 0;
     const bool wanted = budget_ >= kJoinerWaitsAt;
     while (stage_ == Stage::Sharing && lockstep_->ready() &&
-           (budget_ > 0 || lockstep_->heldAhead() > kJoinerSlack)) {
+           (budget_ >= kJoinerWaitsAt || (budget_ > 0 && lockstep_->heldAhead() >= kJoinerKeeps) ||
+            lockstep_->heldAhead() > kJoinerSlack)) {
         runSharedStep(lockstep_->advance());
         budget_ = std::max<std::int64_t>(budget_ - 1, 0);
         ++ran;
@@ -530,7 +536,10 @@ void NetworkGame::catchUp() {
 void NetworkGame::sendInputs(bool force) {
     net::Inputs batch = lockstep_->outgoing();
     const std::uint64_t newest = batch.entries.empty() ? 0 : batch.first + batch.entries.size() - 1;
-    const bool news = newest > sentUpTo_ || batch.ack != ackSent_;
+    // A batch goes when it carries steps not sent before; an acknowledgement
+    // alone waits for the next, or goes after kQuietSend. Steps are made at
+    // most 60 a second, so no more batches go whatever the frame rate.
+    const bool news = newest > sentUpTo_;
     if (!force && !news && Clock::now() - lastSent_ < kQuietSend) {
         return;
     }
@@ -545,7 +554,6 @@ void NetworkGame::sendInputs(bool force) {
         }
     }
     sentUpTo_ = std::max(sentUpTo_, newest);
-    ackSent_ = batch.ack;
     lastSent_ = Clock::now();
     link_.send(partner_, batch);
 }
@@ -675,8 +683,7 @@ void NetworkGame::close() {
         printFigures();
     }
     if (partner_) {
-        link_.disconnect(partner_, false);
-        link_.flush();
+        link_.farewell(partner_, kFarewellMs);
         partner_ = nullptr;
     }
     lockstep_.reset();

@@ -128,7 +128,6 @@ private:
     std::uint32_t pendingJoin_ = 0; // the second ship's coming, for the next shared step
     double waitingSince_ = -1.0;    // Clock::now() when the current wait began
     std::uint64_t sentUpTo_ = 0;    // our newest input sent
-    std::uint64_t ackSent_ = 0;
     // The round trip as the inputs see it: from sending a step to the other
     // side's acknowledging it (a frame of theirs included, as a step's wait
     // is). ENet's own figure eases in too slowly from its first guess.

@@ -37,7 +37,7 @@ free_port() {
 # The two games' folders: the default settings with small windows, and each
 # its own player's folders (the replays go there).
 make_game_dirs() {
-    write_sysconfig 320 240
+    [ -f "$WORK/sysconfig.ini" ] || write_sysconfig 320 240
     local dir item
     for dir in "$HOST_DIR" "$JOIN_DIR"; do
         mkdir -p "$dir"
@@ -56,13 +56,24 @@ start_host() {
     ln -sf "$HOST_DIR/console.log" "$WORK/console.log"
 }
 
+# Ends the joiner's X server, if one runs.
+stop_joiner_display() {
+    if [ -n "$JOIN_X_PID" ] && kill -0 "$JOIN_X_PID" 2>/dev/null; then
+        kill "$JOIN_X_PID" 2>/dev/null || true
+        wait "$JOIN_X_PID" 2>/dev/null || true
+    fi
+    JOIN_X_PID=""
+}
+
 # The joiner on a display of its own: keys go to the focused window, and
 # each game must keep its focus while both are driven at once.
 start_joiner() {
     local fd_file="$WORK/joiner-display"
+    stop_joiner_display
+    rm -f "$fd_file"
     Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp >"$fd_file" 2>/dev/null &
     JOIN_X_PID=$!
-    for ((i = 0; i < 100; i++)); do
+    for ((i = 0; i < 300; i++)); do
         [ -s "$fd_file" ] && break
         sleep 0.1
     done
@@ -152,4 +163,29 @@ verify_replays() {
             network_fail "$replay does not verify: $output"
         echo "verified $(basename "$replay"): $(line_with <(echo "$output") "final digest")"
     done
+}
+
+# The UDP relay between the joiner and the host: $1 ms of delay each way,
+# $2 ms of jitter, $3 % loss, seeded. Sets RELAY_PORT; its report goes to
+# $WORK/relay.log when it is stopped.
+start_relay() {
+    rm -f "$WORK/relay.log"
+    "$BUILD_DIR/tests/tools/udp_relay" --listen 0 --to "127.0.0.1:$HOST_PORT" --delay "$1" \
+        --jitter "$2" --loss "$3" --seed 5 >"$WORK/relay.log" 2>&1 &
+    RELAY_PID=$!
+    for ((i = 0; i < 100; i++)); do
+        [[ -s "$WORK/relay.log" && "$(<"$WORK/relay.log")" == *"listening on"* ]] && break
+        sleep 0.1
+    done
+    local line
+    line=$(line_with "$WORK/relay.log" "listening on")
+    [ -n "$line" ] || network_fail "the relay did not start"
+    RELAY_PORT=${line##*:}
+}
+
+stop_relay() {
+    kill -TERM "$RELAY_PID" 2>/dev/null || true
+    wait "$RELAY_PID" 2>/dev/null || true
+    RELAY_PID=""
+    sed 's/^/relay report: /' "$WORK/relay.log"
 }

@@ -50,7 +50,6 @@ verify_replays "$JOIN_DIR"
 
 # A second joiner is welcome; killed, it is gone within the five seconds.
 rm -f "$JOIN_DIR/console.log"
-kill -9 "$JOIN_X_PID" 2>/dev/null || true
 start_joiner "127.0.0.1:$port"
 wait_for_line "$JOIN_DIR/console.log" "playing as the second player" 60
 sleep 5

@@ -151,7 +151,7 @@ const Damage kDamages[] = {
          batch.first = 5;
          batch.entries = {StepInput{}};
          auto bytes = writeMessage(batch);
-         bytes[2 + 1 + 8 + 8] = 0; // the count
+         bytes[2 + 1 + 4 + 4] = 0; // the count
          bytes.pop_back();
          return bytes;
      }},
@@ -164,14 +164,14 @@ const Damage kDamages[] = {
     {"a joiner deciding the step length",
      [] {
          auto bytes = joinerBatchBytes(StepInput{});
-         bytes[2 + 1 + 8 + 8 + 1] = 0x80; // the flags: more follows
+         bytes[2 + 1 + 4 + 4 + 1] = 0x80; // the flags: more follows
          bytes.push_back(0x01);
          return bytes;
      }},
     {"a joiner toggling the menu",
      [] {
          auto bytes = joinerBatchBytes(StepInput{});
-         bytes[2 + 1 + 8 + 8 + 1] = 0x40;
+         bytes[2 + 1 + 4 + 4 + 1] = 0x40;
          return bytes;
      }},
     {"a direction longer than one",
