@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The network game on loopback: a host plays, a second game joins it by
+# The network game on loopback: a game whose rules differ is refused with a
+# line on both sides. A host plays, a second game joins it by
 # address after a few seconds (catching up with the game so far) and both
 # play together for two minutes under scripted input; meanwhile a third
 # player is refused and a stream of random and cut-off datagrams hits the
 # host's port (ENet's checksums drop the datagrams; the refused player's
 # messages never reach the game). The joiner quits: both sides compared every digest and agree,
 # and both replays verify. A new joiner is taken in, and killed (SIGKILL):
-# the host plays on, its second ship gone within the timeout.
+# the host plays on, its second ship gone within the timeout. Last, a false
+# joiner reports a world digest that differs from the host's: the host names
+# the step, saves its replay and plays on alone.
 source "$(dirname "$0")/game.bash"
 source "$(dirname "$0")/network.bash"
 
@@ -18,7 +21,24 @@ find_window
 wait_for_line "$HOST_DIR/console.log" "Hosting a network game on UDP port $port" 20
 start_play host-playing
 [ "$found" -ge 50 ] || network_fail "the host's ship never showed"
-sleep 3
+
+# Other rules (one particle effect of another size) do not play together.
+rm "$JOIN_DIR/particle.ini"
+sed 's/^size=0.45$/size=0.5/' "$RUN_DIR/particle.ini" >"$JOIN_DIR/particle.ini"
+start_joiner "127.0.0.1:$port"
+wait_for_line "$JOIN_DIR/console.log" "Cannot join 127.0.0.1:$port: the two games have different rules" 30
+wait_for_line "$HOST_DIR/console.log" "the two games have different rules" 5
+DISPLAY=$JOIN_DISPLAY xdotool search --sync --onlyvisible --name '^Corvantis$' windowfocus --sync \
+    key F10 >/dev/null 2>&1 || true
+for ((i = 0; i < 100; i++)); do
+    kill -0 "$JOIN_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -9 "$JOIN_PID" 2>/dev/null || true
+wait "$JOIN_PID" 2>/dev/null || true
+rm -f "$JOIN_DIR/particle.ini" "$JOIN_DIR/console.log"
+ln -s "$RUN_DIR/particle.ini" "$JOIN_DIR/particle.ini"
+sleep 2
 
 start_joiner "127.0.0.1:$port"
 wait_for_line "$JOIN_DIR/console.log" "playing as the second player" 60
@@ -61,6 +81,15 @@ gone=$(python3 -c "import time; print(f'{time.time() - $killed_at:.1f}')")
 echo "the killed joiner's ship left the host's game after ${gone}s"
 python3 -c "import sys; sys.exit(0 if $gone <= 8.0 else 1)" ||
     network_fail "the killed joiner was noticed only after ${gone}s"
+
+# A joiner whose world went another way: the host finds out at the first
+# digest, saves its replay, and plays on.
+false_joiner=$(cd "$HOST_DIR" && "$BUILD_DIR/tests/tools/net_false_joiner" "$port") ||
+    network_fail "the host did not end the game with the false joiner: $false_joiner"
+echo "$false_joiner"
+wait_for_line "$HOST_DIR/console.log" "The two games went out of step at step" 5
+wait_for_line "$HOST_DIR/console.log" "This game's replay is saved as" 5
+echo "host: $(line_with "$HOST_DIR/console.log" "went out of step")"
 sleep 2
 kill -0 "$GAME_PID" 2>/dev/null || network_fail "the host did not play on"
 send_key_until_exit F10 5
