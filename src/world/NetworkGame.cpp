@@ -31,18 +31,21 @@ constexpr std::size_t kLargestPacket = net::kLargestWelcomeReplay + 4096;
 // the game runs on, it does not race to make up the time.
 constexpr std::int64_t kMostOwed = 8;
 // The joiner runs the host's steps as its own clock grants them, keeping one
-// more in hand while it can (a host batch lost or late then costs no wait),
-// and runs extra steps when more than kJoinerSlack of the host's wait, so
-// that it never drifts far behind. Its clock and the host's tick at the
-// same rate but not at the same moments, so a step granted here a moment
-// before the host's arrives is no wait; a frame waits when a whole step
-// more is owed.
+// more in hand while it can (a host batch lost or late then costs no
+// stall) unless it is kJoinerBehind steps behind its clock, and runs extra
+// steps when more than kJoinerSlack of the host's wait, so that it never
+// drifts far behind.
 constexpr std::uint64_t kJoinerKeeps = 1;
 constexpr std::uint64_t kJoinerSlack = 4;
-constexpr std::int64_t kJoinerWaitsAt = 2;
-// Inputs go out every frame that made some; with nothing new, this often,
-// so that acknowledgements and the other side's silence check keep moving.
+constexpr std::int64_t kJoinerBehind = 2;
+// Inputs go out in every frame that made some; with nothing new, this
+// often, so that the acknowledgements keep moving.
 constexpr double kQuietSend = 0.1;
+// A frame counts as waiting when a step is due and none has run for longer
+// than this for want of the other side's input. Shorter gaps are the two
+// frame clocks' phase, or one lost batch that the next one mends, and do
+// not show on the screen.
+constexpr double kStallSeconds = 2.0 / 60.0;
 // Waits shorter than this are not worth a caption.
 constexpr double kShowWaitAfter = 0.25;
 // Catching up plays the host's game unseen for this long a frame, so that
@@ -374,6 +377,7 @@ void NetworkGame::startSharing(std::uint64_t startStep, std::uint32_t inputDelay
     stageSince_ = lastHeard_ = Clock::now();
     owed_ = 0;
     budget_ = 0;
+    lastStepAt_ = Clock::now();
     sentAt_.clear();
     roundTripMs_ = -1.0;
     waitingSince_ = -1.0;
@@ -413,14 +417,26 @@ void NetworkGame::hostFrame(std::uint32_t steps, float stepSeconds) {
         --owed_;
         ++ran;
     }
+    noteFrame(ran > 0, true, counted);
     if (ran == 0) {
-        figures_.framesWaiting += counted ? 1 : 0;
-        if (waitingSince_ < 0.0) {
-            waitingSince_ = Clock::now();
-        }
         owed_ = std::min(owed_, kMostOwed);
-    } else {
+    }
+}
+
+void NetworkGame::noteFrame(bool ran, bool wanted, bool counted) {
+    const double now = Clock::now();
+    if (ran) {
+        lastStepAt_ = now;
         waitingSince_ = -1.0;
+    } else if (wanted && waitingSince_ < 0.0) {
+        waitingSince_ = now;
+    }
+    if (!counted || !(ran || wanted)) {
+        return;
+    }
+    ++figures_.framesSharing;
+    if (!ran && now - lastStepAt_ > kStallSeconds) {
+        ++figures_.framesWaiting;
     }
 }
 
@@ -439,9 +455,9 @@ void NetworkGame::joinerFrame(std::uint32_t steps) {
         return;
     }
     std::int64_t ran = 0;
-    const bool wanted = budget_ >= kJoinerWaitsAt;
+    const bool wanted = budget_ > 0;
     while (stage_ == Stage::Sharing && lockstep_->ready() &&
-           (budget_ >= kJoinerWaitsAt || (budget_ > 0 && lockstep_->heldAhead() >= kJoinerKeeps) ||
+           (budget_ >= kJoinerBehind || (budget_ > 0 && lockstep_->heldAhead() >= kJoinerKeeps) ||
             lockstep_->heldAhead() > kJoinerSlack)) {
         runSharedStep(lockstep_->advance());
         budget_ = std::max<std::int64_t>(budget_ - 1, 0);
@@ -450,15 +466,9 @@ void NetworkGame::joinerFrame(std::uint32_t steps) {
             lockstep_->produce(controls_.read(playState.player2().get()));
         }
     }
-    figures_.framesSharing += ran > 0 || wanted ? 1 : 0;
+    noteFrame(ran > 0, wanted, true);
     if (ran == 0 && wanted) {
-        ++figures_.framesWaiting;
-        if (waitingSince_ < 0.0) {
-            waitingSince_ = Clock::now();
-        }
         budget_ = std::min(budget_, kMostOwed);
-    } else {
-        waitingSince_ = -1.0;
     }
 }
 

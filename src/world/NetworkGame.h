@@ -73,6 +73,7 @@ public:
         std::uint64_t sharedSteps = 0;
         std::uint64_t framesSharing = 0; // frames that wanted to run steps
         std::uint64_t framesWaiting = 0; // of those, frames that ran none for want of input
+                                         // and none for over two steps' time
         std::uint64_t digestsCompared = 0;
         std::uint64_t badPackets = 0;
         std::uint32_t inputDelay = 0;
@@ -101,6 +102,10 @@ private:
     void catchUp();
     void startSharing(std::uint64_t startStep, std::uint32_t inputDelay);
     void runSharedStep(const FrameInput& input);
+    // The frame's figures: whether a step ran, whether one was due, and
+    // whether the frame counts at all (the host's, before the joiner's
+    // first inputs, do not: it is still starting).
+    void noteFrame(bool ran, bool wanted, bool counted);
     void compareDigests();
     void sendInputs(bool force);
     void checkSilence();
@@ -127,6 +132,7 @@ private:
     bool pendingMenu_ = false;      // the host's pause key since the last shared step
     std::uint32_t pendingJoin_ = 0; // the second ship's coming, for the next shared step
     double waitingSince_ = -1.0;    // Clock::now() when the current wait began
+    double lastStepAt_ = 0.0;       // Clock::now() when a shared step last ran
     std::uint64_t sentUpTo_ = 0;    // our newest input sent
     // The round trip as the inputs see it: from sending a step to the other
     // side's acknowledging it (a frame of theirs included, as a step's wait
