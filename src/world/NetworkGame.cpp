@@ -192,12 +192,12 @@ void NetworkGame::dropBad(const std::string& problem) {
 }
 
 void NetworkGame::onPacket(ENetPeer* peer, const std::vector<std::uint8_t>& data) {
-    const net::ReadResult read = net::readMessage(data.data(), data.size());
+    net::ReadResult read = net::readMessage(data.data(), data.size());
     if (!read.message) {
         dropBad(read.problem);
         return;
     }
-    const net::Message& message = *read.message;
+    net::Message& message = *read.message;
     if (peer != partner_) {
         dropBad("a message from a player not in the game");
         return;
@@ -211,7 +211,7 @@ void NetworkGame::onPacket(ENetPeer* peer, const std::vector<std::uint8_t>& data
         }
     } else if (auto* welcome = std::get_if<net::Welcome>(&message)) {
         if (role_ == Role::Joiner && stage_ == Stage::Greeting) {
-            onWelcome(std::move(*const_cast<net::Welcome*>(welcome)));
+            onWelcome(std::move(*welcome));
         } else {
             dropBad("a welcome out of turn");
         }
@@ -593,10 +593,13 @@ void NetworkGame::checkSilence() {
         return;
     }
     // Anything heard counts, ENet's own pings too: a joiner busy catching
-    // up still answers them.
-    const double silentMs = stage_ == Stage::Connecting
-                                ? (Clock::now() - stageSince_) * 1000.0
-                                : static_cast<double>(link_.silentMs(partner_));
+    // up still answers them. But a connecting joiner, and a connected one
+    // that never greets the host, get the timeout from their start: pings
+    // alone keep no one waiting.
+    const bool fromStart =
+        stage_ == Stage::Connecting || (role_ == Role::Host && stage_ == Stage::Greeting);
+    const double silentMs = fromStart ? (Clock::now() - stageSince_) * 1000.0
+                                      : static_cast<double>(link_.silentMs(partner_));
     if (silentMs < static_cast<double>(timeoutMs_)) {
         return;
     }
@@ -605,6 +608,12 @@ void NetworkGame::checkSilence() {
     if (stage_ == Stage::Connecting) {
         endSharing(Ending::Refused,
                    "Cannot join " + partnerName_ + ": no answer within " + seconds + " s.");
+        return;
+    }
+    if (role_ == Role::Host && stage_ == Stage::Greeting) {
+        endSharing(Ending::Refused, "A player at " + partnerName_ +
+                                        " did not greet the game within " + seconds +
+                                        " s and was let go.");
         return;
     }
     endSharing(Ending::TimedOut,
