@@ -6,14 +6,10 @@
 #include "display/Display.h"
 #include "entities/PlayerShip.h"
 #include "kit/DeterministicMath.h"
-
-#include <cmath>
+#include "world/MovementKeys.h"
 
 namespace {
 
-// As the first player's keys: a held key moves the stick this far, and the
-// stick is cut down to unit length.
-constexpr float kKeyDeflection = 3.0f;
 // A pointer closer to the ship than 0.1 world units keeps the heading.
 constexpr float kMinAimSquared = 0.01f;
 
@@ -40,30 +36,12 @@ bool JoinerControls::handleEvent(const InputEvent& event) {
         return false;
     }
     const auto& key = static_cast<const KeyboardEvent&>(event);
-    const KeyBindings& keys = systemSettings.keys;
-    const std::int32_t code = key.keyCode();
-    const float sign = key.pressed() ? 1.0f : -1.0f;
-    if (code == keys.up) {
-        stick_.y -= sign * kKeyDeflection;
-    } else if (code == keys.down) {
-        stick_.y += sign * kKeyDeflection;
-    } else if (code == keys.left) {
-        stick_.x -= sign * kKeyDeflection;
-    } else if (code == keys.right) {
-        stick_.x += sign * kKeyDeflection;
-    } else {
-        return false;
-    }
-    return true;
+    return moveStickByKey(stick_, key.keyCode(), key.pressed(), systemSettings.keys);
 }
 
 ControllerInput JoinerControls::read(const PlayerShip* ship) {
     ControllerInput input;
-    input.direction = stick_;
-    const float squared = stick_.x * stick_.x + stick_.y * stick_.y;
-    if (squared > 1.0f) {
-        input.direction = stick_ / std::sqrt(squared);
-    }
+    input.direction = directionFromStick(stick_);
     if (pointerSeen_) {
         input.aim = display.screenToWorld(pointer_.x, pointer_.y);
         if (ship) {

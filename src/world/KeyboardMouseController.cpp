@@ -5,15 +5,10 @@
 #include "app/SystemSettings.h"
 #include "audio/SoundSystem.h"
 #include "display/Display.h"
+#include "world/MovementKeys.h"
 #include "world/PlayState.h"
 
-#include <cmath>
-
 namespace {
-
-// A held movement key moves the stick this far; the stick is then cut down
-// to unit length, so any one key gives full speed.
-constexpr float kKeyDeflection = 3.0f;
 
 // Slow motion: the clock's scale falls by this factor while the key is held
 // and rises by the other once it is let go (the clock keeps the scale within
@@ -33,14 +28,6 @@ void KeyboardMouseController::updateAim(float) {
     const RigidBody& body = *ship->body();
     aim = target - body.position;
     setHeadingFromAim();
-}
-
-void KeyboardMouseController::setDirectionFromKeys() {
-    direction = stick;
-    const float squared = stick.x * stick.x + stick.y * stick.y;
-    if (squared > 1.0f) {
-        direction = direction / std::sqrt(squared);
-    }
 }
 
 void KeyboardMouseController::holdSlowMotion(bool held) {
@@ -71,24 +58,15 @@ bool KeyboardMouseController::handleEvent(const InputEvent& event) {
         const auto& key = static_cast<const KeyboardEvent&>(event);
         const KeyBindings& keys = systemSettings.keys;
         const std::int32_t code = key.keyCode();
-        // Pressing moves the stick one way, releasing moves it back.
-        const float sign = key.pressed() ? 1.0f : -1.0f;
-        if (code == keys.up) {
-            stick.y -= sign * kKeyDeflection;
-        } else if (code == keys.down) {
-            stick.y += sign * kKeyDeflection;
-        } else if (code == keys.left) {
-            stick.x -= sign * kKeyDeflection;
-        } else if (code == keys.right) {
-            stick.x += sign * kKeyDeflection;
-        } else if (code == keys.slowmo) {
+        if (moveStickByKey(stick, code, key.pressed(), keys)) {
+            direction = directionFromStick(stick);
+            return true;
+        }
+        if (code == keys.slowmo) {
             holdSlowMotion(key.pressed());
             return true;
-        } else {
-            return false;
         }
-        setDirectionFromKeys();
-        return true;
+        return false;
     }
     if (event.isMouseButton()) {
         const auto& button = static_cast<const MouseButtonEvent&>(event);

@@ -1,9 +1,8 @@
 #pragma once
 // KeyboardMouseController: steers the first player.
 //
-// The four movement keys add 3 to (or take 3 from) one axis of `stick` on
-// press and undo it on release, so opposite keys cancel and the direction is
-// the stick cut down to unit length. The mouse pointer, turned into a world
+// The four movement keys move `stick` (see MovementKeys.h), and the direction
+// is the stick cut down to unit length. The mouse pointer, turned into a world
 // point, is the `target`; the aim runs from the ship to it every step, so it
 // follows the ship while the mouse is still. The left button fires the
 // normal shot, the right one the big shot. The slow-motion key slows the play
@@ -25,8 +24,6 @@ public:
     bool slowMotionHeld() const { return slowMotionHeld_; }
 
 private:
-    void setDirectionFromKeys();
-
     bool slowMotionHeld_ = false;
 };
 
