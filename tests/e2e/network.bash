@@ -85,6 +85,15 @@ start_joiner() {
     JOIN_PID=$!
 }
 
+# The host listening on port $1, its window found and its game begun.
+start_host_playing() {
+    start_host "$1"
+    find_window
+    wait_for_line "$HOST_DIR/console.log" "Hosting a network game on UDP port $1" 20
+    start_play host-playing
+    [ "$found" -ge 50 ] || network_fail "the host's ship never showed"
+}
+
 # Waits up to $3 seconds for the console $1 to hold a line containing $2.
 wait_for_line() {
     local console=$1 text=$2 seconds=$3
@@ -134,6 +143,28 @@ play_together() {
     done
     xdotool keyup "$held_host" mouseup 1 2>/dev/null || true
     DISPLAY=$JOIN_DISPLAY xdotool keyup "$held_join" mouseup 3 2>/dev/null || true
+}
+
+# The joiner, told to quit, has quit within 20 seconds, and with success.
+expect_joiner_quit() {
+    for ((i = 0; i < 200; i++)); do
+        kill -0 "$JOIN_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$JOIN_PID" 2>/dev/null && network_fail "the joiner did not quit"
+    wait "$JOIN_PID" || network_fail "the joiner's exit code was $?"
+    JOIN_PID=""
+}
+
+# The side killed at $1 (date +%s.%N), the $2, is noticed by the other, the
+# $3, whose console $4 says $5 within 8 seconds: the timeout and a margin.
+expect_killed_noticed() {
+    local killed_at=$1 killed=$2 other=$3 gone
+    wait_for_line "$4" "$5" 15
+    gone=$(python3 -c "import time; print(f'{time.time() - $killed_at:.1f}')")
+    echo "the killed $killed's ship left the $other's game after ${gone}s"
+    python3 -c "import sys; sys.exit(0 if $gone <= 8.0 else 1)" ||
+        network_fail "the killed $killed was noticed only after ${gone}s"
 }
 
 # The figures line a side prints when its network game ends, checked: steps

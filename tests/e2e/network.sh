@@ -16,11 +16,7 @@ source "$(dirname "$0")/network.bash"
 PLAY_SECONDS=${CORVANTIS_NET_SECONDS:-120}
 make_game_dirs
 port=$(free_port)
-start_host "$port"
-find_window
-wait_for_line "$HOST_DIR/console.log" "Hosting a network game on UDP port $port" 20
-start_play host-playing
-[ "$found" -ge 50 ] || network_fail "the host's ship never showed"
+start_host_playing "$port"
 
 # Other rules (one particle effect of another size) do not play together.
 rm "$JOIN_DIR/particle.ini"
@@ -54,13 +50,7 @@ play_together $((PLAY_SECONDS / 2)) 8
 capture together
 DISPLAY=$JOIN_DISPLAY timeout 30 import -window root "$WORK/joiner.png" 2>/dev/null || true
 DISPLAY=$JOIN_DISPLAY xdotool key F10
-for ((i = 0; i < 200; i++)); do
-    kill -0 "$JOIN_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$JOIN_PID" 2>/dev/null && network_fail "the joiner did not quit"
-wait "$JOIN_PID" || network_fail "the joiner's exit code was $?"
-JOIN_PID=""
+expect_joiner_quit
 wait_for_line "$HOST_DIR/console.log" "The second player left the game." 10
 
 least=$((PLAY_SECONDS * 60 / 2)) # at least half speed on a loaded machine
@@ -76,11 +66,8 @@ sleep 5
 kill -9 "$JOIN_PID"
 killed_at=$(date +%s.%N)
 JOIN_PID=""
-wait_for_line "$HOST_DIR/console.log" "has not been heard from for 5.0 s" 15
-gone=$(python3 -c "import time; print(f'{time.time() - $killed_at:.1f}')")
-echo "the killed joiner's ship left the host's game after ${gone}s"
-python3 -c "import sys; sys.exit(0 if $gone <= 8.0 else 1)" ||
-    network_fail "the killed joiner was noticed only after ${gone}s"
+expect_killed_noticed "$killed_at" joiner host "$HOST_DIR/console.log" \
+    "has not been heard from for 5.0 s"
 
 # A joiner whose world went another way: the host finds out at the first
 # digest, saves its replay, and plays on.

@@ -11,11 +11,7 @@ source "$(dirname "$0")/network.bash"
 PLAY_SECONDS=${CORVANTIS_NET_SECONDS:-120}
 make_game_dirs
 HOST_PORT=$(free_port)
-start_host "$HOST_PORT"
-find_window
-wait_for_line "$HOST_DIR/console.log" "Hosting a network game" 20
-start_play host-playing
-[ "$found" -ge 50 ] || network_fail "the host's ship never showed"
+start_host_playing "$HOST_PORT"
 
 start_relay 50 10 2
 start_joiner "127.0.0.1:$RELAY_PORT"
@@ -25,11 +21,8 @@ play_together "$PLAY_SECONDS" 9
 kill -9 "$GAME_PID"
 killed_at=$(date +%s.%N)
 GAME_PID=""
-wait_for_line "$JOIN_DIR/console.log" "The host has not been heard from for 5.0 s" 15
-gone=$(python3 -c "import time; print(f'{time.time() - $killed_at:.1f}')")
-echo "the killed host's ship left the joiner's game after ${gone}s"
-python3 -c "import sys; sys.exit(0 if $gone <= 8.0 else 1)" ||
-    network_fail "the killed host was noticed only after ${gone}s"
+expect_killed_noticed "$killed_at" host joiner "$JOIN_DIR/console.log" \
+    "The host has not been heard from for 5.0 s"
 stop_relay
 check_figures "$JOIN_DIR/console.log" joiner $((PLAY_SECONDS * 60 / 2))
 
@@ -39,12 +32,6 @@ kill -0 "$JOIN_PID" 2>/dev/null || network_fail "the joiner did not play on"
 DISPLAY=$JOIN_DISPLAY xdotool keydown d
 sleep 1
 DISPLAY=$JOIN_DISPLAY xdotool keyup d key F10
-for ((i = 0; i < 200; i++)); do
-    kill -0 "$JOIN_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$JOIN_PID" 2>/dev/null && network_fail "the joiner did not quit"
-wait "$JOIN_PID" || network_fail "the joiner's exit code was $?"
-JOIN_PID=""
+expect_joiner_quit
 verify_replays "$JOIN_DIR"
 echo "PASS"
