@@ -1,5 +1,7 @@
 #include "main/CommandLine.h"
 
+#include "net/InvitationCode.h"
+
 #include <string>
 #include <utility>
 
@@ -60,13 +62,25 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
         return line;
     }
     if (first == "--join") {
-        if (arguments.size() != 2 || arguments[1].empty()) {
-            return usage(arguments.size() < 2 || arguments[1].empty()
-                             ? "--join needs the host's address"
-                             : "unexpected argument '" + arguments[2] + "'");
+        if (arguments.size() < 2 || arguments[1].empty()) {
+            return usage("--join needs the host's address");
+        }
+        if (arguments.size() < 4 || arguments[2] != "--code") {
+            return usage(arguments.size() == 2 ? "--join needs the host's invitation code "
+                                                 "(--code CODE, shown by the host)"
+                                               : "unexpected argument '" + arguments[2] + "'");
+        }
+        if (arguments.size() > 4) {
+            return usage("unexpected argument '" + arguments[4] + "'");
         }
         line.mode = Mode::Join;
         line.address = arguments[1];
+        const std::optional<std::uint32_t> code = net::parseInvitationCode(arguments[3]);
+        if (!code) {
+            return usage("--code takes the six characters the host shows (like K7Q-XM2), not '" +
+                         arguments[3] + "'");
+        }
+        line.code = *code;
         // ADDRESS:PORT; an address with more than one colon is an IPv6 one,
         // which the network game does not speak.
         const std::size_t colon = line.address.rfind(':');
@@ -97,7 +111,9 @@ std::string usageText(const std::string& program) {
            " --host [PORT]    play, and let a second player join over the network\n"
            "       " +
            program +
-           " --join ADDRESS[:PORT]  join a hosted game as the second player\n"
+           " --join ADDRESS[:PORT] --code CODE\n"
+           "                  join a hosted game as the second player, with the\n"
+           "                  invitation code the host's screen shows\n"
            "Every game played is recorded; the last ten are kept in "
            "$XDG_DATA_HOME/corvantis/replays\n"
            "(~/.local/share/corvantis/replays).\n"

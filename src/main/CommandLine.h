@@ -2,9 +2,11 @@
 // The game's command line. Without arguments it plays, as it always has;
 // `--replay FILE` shows a recorded game, `--verify FILE` checks one unseen;
 // `--host [PORT]` plays and lets a second player join over the network,
-// `--join ADDRESS[:PORT]` joins such a game; `--help` and anything it does
+// `--join ADDRESS[:PORT] --code CODE` joins such a game with the host's
+// invitation code; `--help` and anything it does
 // not know print the usage.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ struct CommandLine {
     std::string file;    // the replay of Replay and Verify
     std::string address; // the host of Join
     int port = 0;        // Host and Join: 0 for the settings' port
+    std::uint32_t code = 0; // Join: the host's invitation code
     std::string error;   // with Usage: what was wrong, empty for --help
 
     static CommandLine parse(const std::vector<std::string>& arguments);

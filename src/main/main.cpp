@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         static_cast<std::uint16_t>(line.port != 0 ? line.port : systemSettings.net_port);
     const auto timeoutMs = static_cast<std::uint32_t>(systemSettings.net_timeout * 1000.0f);
     if ((line.mode == CommandLine::Mode::Host && network.host(port, timeoutMs)) ||
-        (line.mode == CommandLine::Mode::Join && network.join(line.address, port, timeoutMs))) {
+        (line.mode == CommandLine::Mode::Join && network.join(line.address, port, line.code, timeoutMs))) {
         playState.setNetworkGame(&network);
     }
     stateMachine.setEventSource(&eventSource);

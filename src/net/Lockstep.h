@@ -43,6 +43,8 @@ public:
 
     Role role() const { return role_; }
     std::uint64_t executed() const { return executed_; }
+    // All the other side's inputs are held up to this step.
+    std::uint64_t held() const { return held_; }
     std::uint32_t inputDelay() const { return inputDelay_; }
     void setInputDelay(std::uint32_t steps);
 

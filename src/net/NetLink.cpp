@@ -1,8 +1,11 @@
 #include "net/NetLink.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <cstring>
 #include <enet/enet.h>
 #include <enet/time.h>
+#include <utility>
 #include <variant>
 
 namespace net {
@@ -16,9 +19,46 @@ bool enetReady() {
     return ready;
 }
 
-// A host's peers: its one joiner, and one more to be told it is busy.
-constexpr std::size_t kHostPeers = 2;
+// A host's peers: its one joiner, and a few more to be told it is busy, so
+// that requests in their handshake never fill every place.
+constexpr std::size_t kHostPeers = 8;
 constexpr std::uint32_t kPingIntervalMs = 100;
+// A connection not through its handshake within this long is dropped: a
+// request from a forged address never finishes it.
+constexpr std::uint32_t kLongestHandshakeMs = 2000;
+
+// The gate's answer: a tag no ENet datagram starts with (its first two bytes
+// would be a peer id with every flag set), the answer, and the request's
+// connect id, so that no one who did not see the request can forge it.
+constexpr std::uint8_t kGateTag[4] = {0xff, 0xff, 'C', 'V'};
+constexpr std::uint8_t kWrongCodeByte = 'C';
+constexpr std::uint8_t kBlockedByte = 'B';
+
+// ENet's wire, as far as the gate reads it: a datagram starts with the peer
+// id (with flags in its top bits), the sent time when flagged, and the
+// checksum (both sides checksum); a connect request is the first command of a
+// datagram addressed to no peer yet.
+constexpr std::size_t kPeerIdSize = 2;
+constexpr std::size_t kSentTimeSize = 2;
+constexpr std::size_t kChecksumSize = 4;
+constexpr std::size_t kConnectSize = sizeof(ENetProtocolConnect);
+
+// Each ENet host of the process and the link it belongs to: ENet's callback
+// is handed only the host.
+std::vector<std::pair<const ENetHost*, void*>>& links() {
+    static std::vector<std::pair<const ENetHost*, void*>> all;
+    return all;
+}
+
+bool pendingState(int state) {
+    return state == ENET_PEER_STATE_CONNECTING || state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+           state == ENET_PEER_STATE_CONNECTION_PENDING ||
+           state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+}
+
+double seconds(enet_uint32 milliseconds) {
+    return static_cast<double>(milliseconds) / 1000.0;
+}
 
 } // namespace
 
@@ -29,9 +69,13 @@ NetLink::~NetLink() {
 void NetLink::close() {
     if (host_) {
         enet_host_flush(host_);
+        std::erase_if(links(), [this](const auto& entry) { return entry.first == host_; });
         enet_host_destroy(host_);
         host_ = nullptr;
     }
+    gate_.reset();
+    pending_.clear();
+    connecting_ = nullptr;
 }
 
 bool NetLink::start(const void* address, std::size_t peers, std::size_t largestPacket,
@@ -48,11 +92,14 @@ bool NetLink::start(const void* address, std::size_t peers, std::size_t largestP
     }
     host_->checksum = enet_crc32;
     host_->maximumPacketSize = largestPacket;
-    host_->maximumWaitingData = largestPacket * 2;
+    host_->maximumWaitingData = largestPacket * 4;
+    host_->intercept = &NetLink::intercept;
+    links().emplace_back(host_, this);
     return true;
 }
 
-bool NetLink::listen(std::uint16_t port, std::size_t largestPacket, std::string& error) {
+bool NetLink::listen(std::uint16_t port, std::size_t largestPacket, std::uint32_t code,
+                     std::string& error) {
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
@@ -62,11 +109,12 @@ bool NetLink::listen(std::uint16_t port, std::size_t largestPacket, std::string&
         }
         return false;
     }
+    gate_ = std::make_unique<JoinGate>(code);
     return true;
 }
 
 ENetPeer* NetLink::connect(const std::string& name, std::uint16_t port, std::size_t largestPacket,
-                           std::string& error) {
+                           std::uint32_t code, std::string& error) {
     ENetAddress address{};
     if (enet_address_set_host(&address, name.c_str()) != 0) {
         error = "no such host: " + name;
@@ -76,12 +124,126 @@ ENetPeer* NetLink::connect(const std::string& name, std::uint16_t port, std::siz
     if (!start(nullptr, 1, largestPacket, error)) {
         return nullptr;
     }
-    ENetPeer* peer = enet_host_connect(host_, &address, kChannels, 0);
+    ENetPeer* peer = enet_host_connect(host_, &address, kChannels, code);
     if (!peer) {
         error = "no connection could be started";
         close();
     }
+    connecting_ = peer;
+    gateAnswer_.reset();
     return peer;
+}
+
+int NetLink::intercept(ENetHost* host, ENetEvent* /*event*/) {
+    for (const auto& [owner, link] : links()) {
+        if (owner == host) {
+            return static_cast<NetLink*>(link)->screen(host->receivedData,
+                                                       host->receivedDataLength,
+                                                       &host->receivedAddress)
+                       ? 1
+                       : 0;
+        }
+    }
+    return 0;
+}
+
+bool NetLink::screen(const std::uint8_t* data, std::size_t size, const void* fromAddress) {
+    const auto& from = *static_cast<const ENetAddress*>(fromAddress);
+    if (!gate_) {
+        // A joiner: the one thing outside ENet it takes is the gate's answer
+        // to its own request, from the host it asked.
+        if (size != kGateAnswerSize || std::memcmp(data, kGateTag, sizeof kGateTag) != 0) {
+            return false;
+        }
+        std::uint32_t connectId = 0;
+        std::memcpy(&connectId, data + 5, sizeof connectId);
+        if (connecting_ && connecting_->state == ENET_PEER_STATE_CONNECTING &&
+            from.host == connecting_->address.host && from.port == connecting_->address.port &&
+            connectId == connecting_->connectID &&
+            (data[4] == kWrongCodeByte || data[4] == kBlockedByte)) {
+            gateAnswer_ = data[4] == kWrongCodeByte ? GateAnswer::WrongCode : GateAnswer::Blocked;
+        }
+        return true;
+    }
+    if (size < kPeerIdSize) {
+        return true;
+    }
+    const std::uint16_t header = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
+    const std::uint16_t peerId = header & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        return false; // for a connection ENet holds: it checks the sender itself
+    }
+    if (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) {
+        return true; // neither side compresses
+    }
+    const std::size_t at = kPeerIdSize +
+                           ((header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? kSentTimeSize : 0) +
+                           kChecksumSize;
+    if (size < at + kConnectSize ||
+        (data[at] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) {
+        return true; // to no peer and no request: ENet would drop it too
+    }
+    ENetProtocolConnect request;
+    std::memcpy(&request, data + at, sizeof request);
+    return screenConnect(request.connectID, ENET_NET_TO_HOST_32(request.data), fromAddress);
+}
+
+bool NetLink::screenConnect(std::uint32_t connectId, std::uint32_t code, const void* fromAddress) {
+    const auto& from = *static_cast<const ENetAddress*>(fromAddress);
+    dropStalePending();
+    for (std::size_t i = 0; i < host_->peerCount; ++i) {
+        const ENetPeer& peer = host_->peers[i];
+        if (pendingState(peer.state) && peer.address.host == from.host) {
+            // The same request again is ENet's to ignore; another one waits
+            // until this address's first is through.
+            return !(peer.address.port == from.port && peer.connectID == connectId);
+        }
+    }
+    const JoinGate::Verdict verdict = gate_->admit(from.host, code, seconds(enet_time_get()));
+    if (verdict == JoinGate::Verdict::Let) {
+        return false;
+    }
+    if (gateNotes_.size() < kMostGateNotes) {
+        gateNotes_.push_back(GateNote{from.host, verdict});
+    } else {
+        ++gateNotesLost_;
+    }
+    if (verdict == JoinGate::Verdict::WrongCode || verdict == JoinGate::Verdict::Blocked) {
+        std::uint8_t answer[kGateAnswerSize];
+        std::memcpy(answer, kGateTag, sizeof kGateTag);
+        answer[4] = verdict == JoinGate::Verdict::WrongCode ? kWrongCodeByte : kBlockedByte;
+        std::memcpy(answer + 5, &connectId, sizeof connectId);
+        ENetBuffer buffer{};
+        buffer.data = answer;
+        buffer.dataLength = sizeof answer;
+        enet_socket_send(host_->socket, &from, &buffer, 1);
+    }
+    return true;
+}
+
+void NetLink::dropStalePending() {
+    const enet_uint32 now = enet_time_get();
+    std::vector<Pending> still;
+    for (std::size_t i = 0; i < host_->peerCount; ++i) {
+        ENetPeer& peer = host_->peers[i];
+        if (!pendingState(peer.state)) {
+            continue;
+        }
+        const auto known = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+            return p.peer == &peer && p.connectId == peer.connectID;
+        });
+        const enet_uint32 since = known != pending_.end() ? known->since : now;
+        if (ENET_TIME_DIFFERENCE(now, since) > kLongestHandshakeMs) {
+            enet_peer_reset(&peer);
+            continue;
+        }
+        still.push_back(Pending{&peer, peer.connectID, since});
+    }
+    pending_ = std::move(still);
+}
+
+std::vector<NetLink::GateNote> NetLink::takeGateNotes() {
+    return std::exchange(gateNotes_, {});
 }
 
 std::uint16_t NetLink::port() const {
@@ -92,6 +254,9 @@ NetLink::Event NetLink::poll() {
     Event out;
     if (!host_) {
         return out;
+    }
+    if (gate_) {
+        dropStalePending();
     }
     ENetEvent event;
     if (enet_host_service(host_, &event, 0) <= 0) {
@@ -116,18 +281,33 @@ NetLink::Event NetLink::poll() {
     return out;
 }
 
-void NetLink::send(ENetPeer* peer, const Message& message) {
+bool NetLink::send(ENetPeer* peer, const Message& message) {
     if (!host_ || !peer) {
-        return;
+        return false;
     }
     const std::vector<std::uint8_t> bytes = writeMessage(message);
     const bool inputs = std::holds_alternative<Inputs>(message);
     ENetPacket* packet =
         enet_packet_create(bytes.data(), bytes.size(),
                            inputs ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
-    if (packet && enet_peer_send(peer, inputs ? kInputsChannel : kControlChannel, packet) != 0) {
-        enet_packet_destroy(packet);
+    if (!packet) {
+        return false;
     }
+    if (enet_peer_send(peer, inputs ? kInputsChannel : kControlChannel, packet) != 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+std::size_t NetLink::queuedBytes(const ENetPeer* peer) {
+    std::size_t bytes = peer->reliableDataInTransit;
+    for (const ENetListNode* node = enet_list_begin(&peer->outgoingCommands);
+         node != enet_list_end(&peer->outgoingCommands); node = enet_list_next(node)) {
+        const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(node);
+        bytes += command->fragmentLength;
+    }
+    return bytes;
 }
 
 void NetLink::disconnect(ENetPeer* peer, bool afterSending) {
@@ -176,6 +356,12 @@ std::string NetLink::addressOf(const ENetPeer* peer) {
     char ip[64] = "?";
     enet_address_get_host_ip(&peer->address, ip, sizeof ip);
     return std::string(ip) + ":" + std::to_string(peer->address.port);
+}
+
+std::string NetLink::addressText(std::uint32_t address) {
+    char ip[INET_ADDRSTRLEN] = "?";
+    inet_ntop(AF_INET, &address, ip, sizeof ip);
+    return ip;
 }
 
 std::uint32_t NetLink::silentMs(const ENetPeer* peer) const {

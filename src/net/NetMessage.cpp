@@ -273,9 +273,31 @@ struct Encode {
         out.u64(m.rules);
         out.u32(m.seed);
         out.u64(m.startStep);
+        out.u32(m.fileSize);
+        return out.bytes;
+    }
+    std::vector<std::uint8_t> operator()(const Chunk& m) const {
+        Writer out(MessageType::Chunk);
+        out.u32(m.offset);
+        out.bytes.insert(out.bytes.end(), m.bytes.begin(), m.bytes.end());
+        return out.bytes;
+    }
+    std::vector<std::uint8_t> operator()(const Tail& m) const {
+        Writer out(MessageType::Tail);
+        out.u32(m.frames);
+        out.bytes.insert(out.bytes.end(), m.bytes.begin(), m.bytes.end());
+        return out.bytes;
+    }
+    std::vector<std::uint8_t> operator()(const Progress& m) const {
+        Writer out(MessageType::Progress);
+        out.u32(m.received);
+        out.u64(m.step);
+        return out.bytes;
+    }
+    std::vector<std::uint8_t> operator()(const JoinAt& m) const {
+        Writer out(MessageType::JoinAt);
+        out.u64(m.step);
         out.u32(m.inputDelay);
-        out.u32(static_cast<std::uint32_t>(m.replay.size()));
-        out.bytes.insert(out.bytes.end(), m.replay.begin(), m.replay.end());
         return out.bytes;
     }
     std::vector<std::uint8_t> operator()(const Refusal& m) const {
@@ -373,23 +395,55 @@ ReadResult readMessage(const std::uint8_t* data, std::size_t size) {
         m.rules = in.u64();
         m.seed = in.u32();
         m.startStep = in.u64();
-        m.inputDelay = in.u32();
-        const std::uint32_t length = in.u32();
-        if (in.failed) {
-            return refused("a message cut short");
-        }
-        if (m.startStep > kLastStep || m.inputDelay == 0 || m.inputDelay > kLongestInputDelay) {
+        m.fileSize = in.u32();
+        if (!in.failed && (m.startStep > kLastStep || m.fileSize == 0)) {
             return refused("a welcome out of range");
         }
-        if (length > kLargestWelcomeReplay || length != in.left()) {
-            return refused("a welcome's replay of the wrong size");
-        }
-        m.replay = in.rest();
         return finished(in, std::move(m));
+    }
+    case MessageType::Chunk: {
+        Chunk m;
+        m.offset = in.u32();
+        if (!in.failed && (in.left() == 0 || in.left() > kLargestChunk ||
+                           m.offset + in.left() > kLargestJoinReplay)) {
+            return refused("a piece of the game of the wrong size");
+        }
+        m.bytes = in.rest();
+        return finished(in, std::move(m));
+    }
+    case MessageType::Tail: {
+        Tail m;
+        m.frames = in.u32();
+        // Every frame record takes at least two bytes.
+        if (!in.failed && (in.left() == 0 || in.left() > kLargestChunk || m.frames == 0 ||
+                           m.frames > in.left() / 2)) {
+            return refused("frames of the wrong size");
+        }
+        m.bytes = in.rest();
+        return finished(in, std::move(m));
+    }
+    case MessageType::Progress: {
+        Progress m;
+        m.received = in.u32();
+        m.step = in.u64();
+        if (!in.failed && (m.received > kLargestJoinReplay || m.step > kLastStep)) {
+            return refused("progress out of range");
+        }
+        return finished(in, m);
+    }
+    case MessageType::JoinAt: {
+        JoinAt m;
+        m.step = in.u64();
+        m.inputDelay = in.u32();
+        if (!in.failed && (m.step > kLastStep || m.inputDelay == 0 ||
+                           m.inputDelay > kLongestInputDelay)) {
+            return refused("a join out of range");
+        }
+        return finished(in, m);
     }
     case MessageType::Refusal: {
         const std::uint8_t reason = in.u8();
-        if (!in.failed && (reason < 1 || reason > 3)) {
+        if (!in.failed && (reason < 1 || reason > kLastRefusalReason)) {
             return refused("an unknown refusal");
         }
         return finished(in, Refusal{static_cast<RefusalReason>(reason)});

@@ -206,6 +206,36 @@ bool ReplayReader::decodeAll(const std::string& name) {
         return fail(name, "corrupt (the frames hold " + std::to_string(cursor.steps) +
                               " steps, the header says " + std::to_string(steps_) + ")");
     }
+    end_ = cursor;
+    return true;
+}
+
+bool ReplayReader::appendFrames(const std::uint8_t* data, std::size_t size, std::uint32_t frames,
+                                std::string& problem) {
+    if (size > kLargestBody - body_.size() || frames > size / 2) {
+        problem = "more frames than a replay may hold";
+        return false;
+    }
+    const std::size_t before = body_.size();
+    body_.insert(body_.end(), data, data + size);
+    Cursor cursor = end_;
+    ReplayFrame frame;
+    for (std::uint32_t i = 0; i < frames && problem.empty(); ++i) {
+        problem = decode(cursor, frame);
+    }
+    if (problem.empty() && cursor.at != body_.size()) {
+        problem = "bytes after the last frame";
+    }
+    if (problem.empty() && cursor.steps > kMostSteps) {
+        problem = "more than a day of play";
+    }
+    if (!problem.empty()) {
+        body_.resize(before);
+        return false;
+    }
+    end_ = cursor;
+    frames_ += frames;
+    steps_ = cursor.steps;
     return true;
 }
 

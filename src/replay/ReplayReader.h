@@ -36,6 +36,13 @@ public:
 
     // The next frame, in recording order; false after the last.
     bool next(ReplayFrame& frame);
+    // Frames that follow the last one held, as the writer's own records (a
+    // network host sends what it plays after the file so): `frames` whole
+    // records, decoded and checked before any is taken. False, with
+    // `problem` set and nothing taken, when they do not decode to exactly
+    // that or would make the recording longer than a file may be.
+    bool appendFrames(const std::uint8_t* data, std::size_t size, std::uint32_t frames,
+                      std::string& problem);
 
     std::uint32_t seed() const { return seed_; }
     std::int32_t firstEntityId() const { return firstEntityId_; }
@@ -63,5 +70,6 @@ private:
     std::uint64_t steps_ = 0;
     std::vector<std::uint8_t> body_;
     Cursor cursor_;
+    Cursor end_; // after the last frame held
     std::string error_;
 };

@@ -30,6 +30,9 @@ public:
     std::uint32_t seed() const { return seed_; }
     std::uint32_t frames() const { return frames_; }
 
+    // The frames as recorded so far, unpacked: what a network host sends of
+    // the frames it plays after sending the file.
+    std::span<const std::uint8_t> body() const { return body_; }
     // The whole file: header, then the packed frames.
     std::vector<std::uint8_t> bytes() const;
     // False when the file cannot be written; `error` then says why.

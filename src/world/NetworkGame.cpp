@@ -5,10 +5,10 @@
 #include "app/SystemSettings.h"
 #include "audio/SoundSystem.h"
 #include "display/DisplayList.h"
-#include "kit/Clock.h"
 #include "kit/Console.h"
+#include "net/InvitationCode.h"
+#include "net/LocalAddresses.h"
 #include "replay/ReplayFormat.h"
-#include "replay/ReplayReader.h"
 #include "world/PlayState.h"
 #include "world/RulesDigest.h"
 
@@ -22,10 +22,6 @@
 #endif
 
 namespace {
-
-// The largest packet either side puts together from pieces (ENet holds
-// what it sends to the same limit): a welcome with the longest game.
-constexpr std::size_t kLargestPacket = net::kLargestWelcomeReplay + 4096;
 
 // Steps the clock grants while a side waits are mostly let go: after a wait
 // the game runs on, it does not race to make up the time.
@@ -51,8 +47,21 @@ constexpr double kShowWaitAfter = 0.25;
 // Catching up plays the host's game unseen for this long a frame, so that
 // the window still draws and answers.
 constexpr double kCatchUpSlice = 0.03;
+// The joiner says how far it has come this often while catching up.
+constexpr double kProgressEvery = 0.05;
+// The joiner is at the head of the host's game when it is this few steps
+// behind it (the frames in flight between them).
+constexpr std::uint64_t kAtHead = 60;
+// A connected player must greet the host within this long.
+constexpr double kGreetWithin = 2.0;
 // Bad packets get a console line each up to this many; the rest are counted.
 constexpr std::uint64_t kBadLinesShown = 5;
+// The gate's refusals get this many lines a minute; the rest are counted.
+constexpr std::uint64_t kGateLinesShown = 10;
+// The partner's batches refused this many times in a row end the game: an
+// honest peer whose batches are refused (settings out of range, another
+// build's quantisation) could otherwise hold both games for ever.
+constexpr std::uint32_t kMostRefusedInARow = 30;
 // Sends remembered for timing the round trip: a few seconds' worth.
 constexpr std::size_t kMostTimedSends = 256;
 // Quitting waits this long at most for the other side to hear the goodbye.
@@ -63,6 +72,9 @@ constexpr std::size_t kMostDigestsAhead = 8;
 constexpr float kGlyphSize = 12.0f;
 constexpr float kStatusX = 40.0f;
 constexpr float kStatusY = 555.0f;
+constexpr float kInviteSize = 20.0f;
+constexpr float kInviteX = 400.0f;
+constexpr float kInviteY = 470.0f;
 constexpr float kWaitingSize = 20.0f;
 constexpr float kWaitingX = 400.0f;
 constexpr float kWaitingY = 280.0f;
@@ -75,6 +87,16 @@ const char* refusalText(net::RefusalReason reason) {
         return "the two games are different builds";
     case net::RefusalReason::Rules:
         return "the two games have different rules (config.ini or particle.ini differ)";
+    case net::RefusalReason::TooLong:
+        return "the host's game is too long to send";
+    case net::RefusalReason::BadInputs:
+        return "the other side refused our inputs again and again";
+    case net::RefusalReason::Stalled:
+        return "the other side heard nothing new from us for its timeout";
+    case net::RefusalReason::Longest:
+        return "the game has reached the longest a network game may run (a day of play)";
+    case net::RefusalReason::LetGo:
+        return "the host let the second player go";
     }
     return "refused";
 }
@@ -94,25 +116,35 @@ std::string NetworkGame::build() {
 bool NetworkGame::host(std::uint16_t port, std::uint32_t timeoutMs) {
     role_ = Role::Host;
     timeoutMs_ = timeoutMs;
+    code_ = net::makeInvitationCode();
     std::string error;
-    if (!link_.listen(port, kLargestPacket, error)) {
+    if (!link_.listen(port, net::kLargestMessage, code_, error)) {
         consoleLine("Cannot host a network game: " + error + ".");
         return false;
     }
     port_ = link_.port() != 0 ? link_.port() : port;
     stage_ = Stage::Listening;
+    for (const std::string& address : net::localAddresses()) {
+        addresses_ += (addresses_.empty() ? "" : ", ") + address;
+    }
     consoleLine("Hosting a network game on UDP port " + std::to_string(port_) +
-                "; the other player starts the game with --join <this machine's address>:" +
-                std::to_string(port_) + ".");
+                " with the invitation code " + net::formatInvitationCode(code_) +
+                "; the other player starts the game with --join " +
+                (addresses_.empty() ? std::string("<this machine's address>")
+                                    : addresses_.substr(0, addresses_.find(','))) +
+                ":" + std::to_string(port_) + " --code " + net::formatInvitationCode(code_) +
+                ".");
     return true;
 }
 
-bool NetworkGame::join(const std::string& address, std::uint16_t port, std::uint32_t timeoutMs) {
+bool NetworkGame::join(const std::string& address, std::uint16_t port, std::uint32_t code,
+                       std::uint32_t timeoutMs) {
     role_ = Role::Joiner;
     timeoutMs_ = timeoutMs;
+    code_ = code;
     partnerName_ = address + ":" + std::to_string(port);
     std::string error;
-    partner_ = link_.connect(address, port, kLargestPacket, error);
+    partner_ = link_.connect(address, port, net::kLargestMessage, code, error);
     if (!partner_) {
         consoleLine("Cannot join " + partnerName_ + ": " + error + ".");
         return false;
@@ -146,13 +178,52 @@ void NetworkGame::pump() {
             return; // a joiner whose game ended has closed its link
         }
     }
+    noteGate();
+}
+
+void NetworkGame::noteGate() {
+    if (role_ == Role::Joiner) {
+        if (stage_ == Stage::Connecting && link_.gateAnswer()) {
+            endSharing(Ending::Refused,
+                       "Cannot join " + partnerName_ + ": " +
+                           (*link_.gateAnswer() == net::NetLink::GateAnswer::WrongCode
+                                ? "the invitation code is wrong."
+                                : "the host refuses this address for a minute after five wrong "
+                                  "invitation codes."));
+        }
+        return;
+    }
+    const double now = Clock::now();
+    if (now - gateShownSince_ > 60.0) {
+        gateShownSince_ = now;
+        gateShown_ = 0;
+    }
+    for (const net::NetLink::GateNote& note : link_.takeGateNotes()) {
+        if (++gateShown_ > kGateLinesShown) {
+            continue;
+        }
+        const std::string from = net::NetLink::addressText(note.address);
+        switch (note.verdict) {
+        case net::JoinGate::Verdict::WrongCode:
+            consoleLine("Refused a player from " + from + ": wrong invitation code.");
+            break;
+        case net::JoinGate::Verdict::Blocked:
+            consoleLine("Refused a player from " + from +
+                        ": five wrong invitation codes; refused for a minute.");
+            break;
+        case net::JoinGate::Verdict::Silent:
+        case net::JoinGate::Verdict::Let:
+            break;
+        }
+    }
 }
 
 void NetworkGame::onConnected(ENetPeer* peer) {
     if (role_ == Role::Joiner) {
         if (peer == partner_ && stage_ == Stage::Connecting) {
             stage_ = Stage::Greeting;
-            stageSince_ = lastHeard_ = Clock::now();
+            stageSince_ = greetedAt_ = Clock::now();
+            noteProgress();
             link_.send(partner_, net::Hello{build(), rulesDigest()});
         }
         return;
@@ -169,7 +240,8 @@ void NetworkGame::onConnected(ENetPeer* peer) {
     partner_ = peer;
     partnerName_ = net::NetLink::addressOf(peer);
     stage_ = Stage::Greeting;
-    stageSince_ = lastHeard_ = Clock::now();
+    stageSince_ = Clock::now();
+    noteProgress();
 }
 
 void NetworkGame::onDisconnected(ENetPeer* peer) {
@@ -191,6 +263,13 @@ void NetworkGame::dropBad(const std::string& problem) {
     }
 }
 
+void NetworkGame::joinBroke(const std::string& problem) {
+    endSharing(Ending::Refused,
+               role_ == Role::Joiner
+                   ? "Cannot join " + partnerName_ + ": " + problem + "."
+                   : "The second player from " + partnerName_ + " could not join: " + problem + ".");
+}
+
 void NetworkGame::onPacket(ENetPeer* peer, const std::vector<std::uint8_t>& data) {
     net::ReadResult read = net::readMessage(data.data(), data.size());
     if (!read.message) {
@@ -202,37 +281,83 @@ void NetworkGame::onPacket(ENetPeer* peer, const std::vector<std::uint8_t>& data
         dropBad("a message from a player not in the game");
         return;
     }
-    lastHeard_ = Clock::now();
+    const bool host = role_ == Role::Host;
+    std::string problem;
     if (const auto* hello = std::get_if<net::Hello>(&message)) {
-        if (role_ == Role::Host && stage_ == Stage::Greeting) {
+        if (host && stage_ == Stage::Greeting) {
             onHello(peer, *hello);
         } else {
             dropBad("a greeting out of turn");
         }
-    } else if (auto* welcome = std::get_if<net::Welcome>(&message)) {
-        if (role_ == Role::Joiner && stage_ == Stage::Greeting) {
-            onWelcome(std::move(*welcome));
+    } else if (const auto* welcome = std::get_if<net::Welcome>(&message)) {
+        if (!host && stage_ == Stage::Greeting) {
+            onWelcome(*welcome);
         } else {
             dropBad("a welcome out of turn");
+        }
+    } else if (const auto* chunk = std::get_if<net::Chunk>(&message)) {
+        if (host || !catchUp_) {
+            dropBad("a piece of a game out of turn");
+        } else if (!catchUp_->addChunk(*chunk, problem)) {
+            joinBroke(problem);
+        } else {
+            noteProgress();
+        }
+    } else if (const auto* tail = std::get_if<net::Tail>(&message)) {
+        if (host || !catchUp_) {
+            dropBad("frames out of turn");
+        } else if (!catchUp_->addFrames(*tail, problem)) {
+            joinBroke(problem);
+        } else {
+            noteProgress();
+        }
+    } else if (const auto* progress = std::get_if<net::Progress>(&message)) {
+        if (host && stage_ == Stage::Handover) {
+            onProgress(*progress);
+        } else if (!host || stage_ != Stage::Sharing) {
+            dropBad("progress out of turn"); // the last reports may cross the join
+        }
+    } else if (const auto* joinAt = std::get_if<net::JoinAt>(&message)) {
+        if (!host && stage_ == Stage::CatchingUp) {
+            onJoinAt(*joinAt);
+        } else {
+            dropBad("a join out of turn");
         }
     } else if (const auto* refusal = std::get_if<net::Refusal>(&message)) {
         onRefusal(*refusal);
     } else if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
-        std::string problem;
-        if (!lockstep_) {
-            // The joiner's inputs may come before the host has finished its
-            // welcome's frame; a catching-up joiner's host sends its own.
-            if (stage_ != Stage::CatchingUp && stage_ != Stage::Greeting) {
-                dropBad("inputs out of turn");
-            }
-        } else if (!lockstep_->receive(*inputs, problem)) {
-            dropBad(problem);
-        } else {
-            measureRoundTrip(inputs->ack);
-        }
+        onInputs(*inputs);
     } else if (const auto* note = std::get_if<net::DigestNote>(&message)) {
         onDigest(*note);
     }
+}
+
+void NetworkGame::onInputs(const net::Inputs& inputs) {
+    if (!lockstep_) {
+        // The host's first inputs may come before the joiner has played up
+        // to the join; they are sent again until acknowledged.
+        if (stage_ != Stage::CatchingUp) {
+            dropBad("inputs out of turn");
+        }
+        return;
+    }
+    const std::uint64_t heldBefore = lockstep_->held();
+    std::string problem;
+    if (!lockstep_->receive(inputs, problem)) {
+        dropBad(problem);
+        if (++refusedInARow_ >= kMostRefusedInARow) {
+            refuse(net::RefusalReason::BadInputs,
+                   std::string(role_ == Role::Host ? "The second player's" : "The host's") +
+                       " inputs were refused " + std::to_string(refusedInARow_) +
+                       " times in a row (the last: " + problem + "); the network game ends.");
+        }
+        return;
+    }
+    refusedInARow_ = 0;
+    if (lockstep_->held() > heldBefore) {
+        noteProgress();
+    }
+    measureRoundTrip(inputs.ack);
 }
 
 std::optional<net::RefusalReason> NetworkGame::mismatch(const std::string& theirBuild,
@@ -267,25 +392,19 @@ void NetworkGame::onHello(ENetPeer* peer, const net::Hello& hello) {
         stage_ = Stage::Listening;
         return;
     }
-    net::Welcome welcome;
-    welcome.build = build();
-    welcome.rules = rulesDigest();
-    welcome.seed = writer->seed();
-    welcome.startStep = playState.gameSteps();
-    welcome.inputDelay = net::Lockstep::delayFor(net::NetLink::roundTripMs(peer),
-                                                 net::NetLink::roundTripVarianceMs(peer));
-    welcome.replay = writer->bytes();
-    link_.send(peer, welcome);
-    link_.flush(); // the figures count the game's traffic, not the welcome
-    consoleLine("A second player joined from " + partnerName_ + ".");
-    // The second ship comes with the first shared step, on both sides alike;
-    // a second player already in hands the ship over.
-    pendingJoin_ = playState.player2() ? 0 : 1;
-    pendingMenu_ = false;
-    startSharing(welcome.startStep, welcome.inputDelay);
+    consoleLine("A player from " + partnerName_ + " is joining; sending the game so far (" +
+                std::to_string(writer->steps()) + " steps).");
+    handover_ = std::make_unique<JoinHandover>(*writer);
+    atHead_ = false;
+    joinerStep_ = 0;
+    joinerReceived_ = 0;
+    greetedAt_ = Clock::now();
+    stage_ = Stage::Handover;
+    stageSince_ = Clock::now();
+    noteProgress();
 }
 
-void NetworkGame::onWelcome(net::Welcome welcome) {
+void NetworkGame::onWelcome(const net::Welcome& welcome) {
     if (const auto reason = mismatch(welcome.build, welcome.rules)) {
         link_.send(partner_, net::Refusal{*reason});
         endSharing(Ending::Refused, "Cannot join " + partnerName_ + ": " + refusalText(*reason) +
@@ -294,34 +413,62 @@ void NetworkGame::onWelcome(net::Welcome welcome) {
                                         hex(rulesDigest()) + ").");
         return;
     }
-    ReplayReader reader;
-    if (!reader.openBytes(std::move(welcome.replay), "the host's game", rulesDigest()) ||
-        reader.seed() != welcome.seed || reader.steps() != welcome.startStep) {
-        const std::string why =
-            reader.error().empty() ? "its game does not match its welcome" : reader.error();
-        endSharing(Ending::Refused, "Cannot join " + partnerName_ + ": " + why + ".");
+    if (welcome.fileSize > net::kLargestJoinReplay) {
+        joinBroke(refusalText(net::RefusalReason::TooLong));
         return;
     }
-    // The joiner's own game gives way to the host's, from its start.
-    playState.restartFrom(GameStart{reader.seed(), reader.firstEntityId()});
-    catchUpSteps_ = welcome.startStep;
-    welcomeDelay_ = welcome.inputDelay;
-    catchUp_ = std::make_unique<ReplayPlayback>(std::move(reader), "the host's game");
+    catchUp_ = std::make_unique<JoinCatchUp>(welcome);
     stage_ = Stage::CatchingUp;
     stageSince_ = Clock::now();
+    noteProgress();
     soundSystem.setEffectsVolume(0.0f); // minutes of explosions in a moment
     consoleLine("Joined the network game at " + partnerName_ + "; catching up with " +
-                std::to_string(catchUpSteps_) + " steps of play.");
+                std::to_string(welcome.startStep) + " steps of play and what follows.");
+}
+
+void NetworkGame::onProgress(const net::Progress& progress) {
+    if (progress.received > joinerReceived_ || progress.step > joinerStep_) {
+        noteProgress();
+    }
+    joinerReceived_ = std::max(joinerReceived_, progress.received);
+    joinerStep_ = std::max(joinerStep_, progress.step);
+    if (handover_ && handover_->packed() && joinerReceived_ >= handover_->fileSize() &&
+        joinerStep_ + kAtHead >= playState.gameSteps()) {
+        atHead_ = true;
+    }
+}
+
+void NetworkGame::onJoinAt(const net::JoinAt& joinAt) {
+    std::string problem;
+    if (!catchUp_ || !catchUp_->setJoinStep(joinAt.step, problem)) {
+        joinBroke(problem.empty() ? "a join out of turn" : problem);
+        return;
+    }
+    // The host's inputs from the join on may come while the last frames
+    // before it are still being played: the lockstep holds them.
+    lockstep_ = std::make_unique<net::Lockstep>(net::Lockstep::Role::Joiner, joinAt.step,
+                                                joinAt.inputDelay);
+    noteProgress();
 }
 
 void NetworkGame::onRefusal(const net::Refusal& refusal) {
-    if (role_ == Role::Joiner) {
+    if (role_ == Role::Joiner && stage_ != Stage::Sharing) {
         endSharing(Ending::Refused,
                    "Cannot join " + partnerName_ + ": " + refusalText(refusal.reason) + ".");
+    } else if (role_ == Role::Joiner) {
+        endSharing(Ending::Refused,
+                   std::string("The network game ended: ") + refusalText(refusal.reason) + ".");
     } else {
-        endSharing(Ending::Refused, std::string("The second player could not join: ") +
+        endSharing(Ending::Refused, std::string("The second player ended the network game: ") +
                                         refusalText(refusal.reason) + ".");
     }
+}
+
+void NetworkGame::refuse(net::RefusalReason reason, const std::string& line) {
+    if (partner_) {
+        link_.send(partner_, net::Refusal{reason});
+    }
+    endSharing(reason == net::RefusalReason::LetGo ? Ending::LetGo : Ending::Refused, line);
 }
 
 void NetworkGame::onDigest(const net::DigestNote& note) {
@@ -339,11 +486,17 @@ void NetworkGame::onDigest(const net::DigestNote& note) {
 
 void NetworkGame::frame(std::uint32_t steps, float stepSeconds) {
     if (role_ == Role::Host && stage_ != Stage::Sharing) {
-        // The host's own game first: a joiner taken in below receives it
-        // whole, up to the end of this frame.
+        // The host's own game first: what a joiner is sent runs up to the end
+        // of this frame.
         playState.playFrame(steps, stepSeconds);
+        if (handover_) {
+            handover_->noteFrame(*playState.recorder().writer());
+        }
         pump();
         checkSilence();
+        if (stage_ == Stage::Handover) {
+            handOver();
+        }
     } else {
         pump();
         checkSilence();
@@ -369,12 +522,75 @@ void NetworkGame::frame(std::uint32_t steps, float stepSeconds) {
     link_.flush();
 }
 
+void NetworkGame::handOver() {
+    const ReplayWriter* writer = playState.recorder().writer();
+    std::string problem;
+    if (!writer) {
+        refuse(net::RefusalReason::Busy, "The second player could not join: the game is no "
+                                         "longer being recorded.");
+        return;
+    }
+    if (!handover_->send(link_, partner_, *writer, problem)) {
+        refuse(net::RefusalReason::TooLong,
+               "The second player from " + partnerName_ + " could not join: " + problem + ".");
+        return;
+    }
+    if (!atHead_ || !handover_->allSent()) {
+        return;
+    }
+    // Everything up to this frame's end has gone: the joiner's ship comes
+    // with the next step, on both sides alike; a second player already in
+    // hands the ship over.
+    const std::uint64_t joinStep = writer->steps();
+    const std::uint32_t delay = net::Lockstep::delayFor(net::NetLink::roundTripMs(partner_),
+                                                        net::NetLink::roundTripVarianceMs(partner_));
+    link_.send(partner_, net::JoinAt{joinStep, delay});
+    consoleLine("A second player joined from " + partnerName_ + ".");
+    pendingJoin_ = playState.player2() ? 0 : 1;
+    pendingMenu_ = false;
+    handover_.reset();
+    startSharing(joinStep, delay);
+}
+
+void NetworkGame::catchUp() {
+    std::string problem;
+    if (!catchUp_->play(Clock::now() + kCatchUpSlice, problem)) {
+        endSharing(Ending::Desync, "Catching up went out of step with the host: " + problem);
+        return;
+    }
+    sendProgress();
+    if (!catchUp_->arrived()) {
+        return;
+    }
+    soundSystem.stopAll();
+    soundSystem.setEffectsVolume(systemSettings.effects_volume);
+    const std::uint64_t joinStep = *catchUp_->joinStep();
+    catchUp_.reset();
+    consoleLine("Caught up with the host after " +
+                std::to_string(static_cast<int>((Clock::now() - greetedAt_) * 1000.0)) +
+                " ms; playing as the second player.");
+    const std::uint32_t delay = lockstep_->inputDelay();
+    std::unique_ptr<net::Lockstep> held = std::move(lockstep_);
+    startSharing(joinStep, delay);
+    lockstep_ = std::move(held); // with what the host has sent already
+}
+
+void NetworkGame::sendProgress() {
+    const double now = Clock::now();
+    if (now - progressSentAt_ < kProgressEvery) {
+        return;
+    }
+    progressSentAt_ = now;
+    link_.send(partner_, net::Progress{catchUp_->received(), playState.gameSteps()});
+}
+
 void NetworkGame::startSharing(std::uint64_t startStep, std::uint32_t inputDelay) {
     lockstep_ = std::make_unique<net::Lockstep>(role_ == Role::Host ? net::Lockstep::Role::Host
                                                                     : net::Lockstep::Role::Joiner,
                                                 startStep, inputDelay);
     stage_ = Stage::Sharing;
-    stageSince_ = lastHeard_ = Clock::now();
+    stageSince_ = Clock::now();
+    noteProgress();
     owed_ = 0;
     budget_ = 0;
     lastStepAt_ = Clock::now();
@@ -382,11 +598,13 @@ void NetworkGame::startSharing(std::uint64_t startStep, std::uint32_t inputDelay
     roundTripMs_ = -1.0;
     waitingSince_ = -1.0;
     sentUpTo_ = startStep;
+    refusedInARow_ = 0;
     ourDigests_.clear();
     theirDigests_.clear();
     controls_.reset();
     const Figures kept{.badPackets = figures_.badPackets};
     figures_ = kept;
+    figures_.joinMs = (Clock::now() - greetedAt_) * 1000.0;
     figures_.inputDelay = lockstep_->inputDelay();
     figures_.startedAt = Clock::now();
     figures_.bytesSentAtStart = link_.bytesSent();
@@ -400,10 +618,6 @@ void NetworkGame::hostFrame(std::uint32_t steps, float stepSeconds) {
     if (owed_ == 0) {
         return;
     }
-    // Frames are counted from the joiner's first inputs: before them it is
-    // still starting, and its start is no wait of the game's.
-    const bool counted = lockstep_->heardFrom();
-    figures_.framesSharing += counted ? 1 : 0;
     StepInput mine;
     mine.player = controls.players[0];
     mine.stepSeconds = stepSeconds;
@@ -417,13 +631,17 @@ void NetworkGame::hostFrame(std::uint32_t steps, float stepSeconds) {
         --owed_;
         ++ran;
     }
-    noteFrame(ran > 0, true, counted);
-    if (ran == 0) {
-        owed_ = std::min(owed_, kMostOwed);
+    if (stage_ != Stage::Sharing) {
+        return;
+    }
+    noteFrame(ran > 0, true);
+    if (ran == 0 && owed_ > kMostOwed) {
+        figures_.stepsLetGo += static_cast<std::uint64_t>(owed_ - kMostOwed);
+        owed_ = kMostOwed;
     }
 }
 
-void NetworkGame::noteFrame(bool ran, bool wanted, bool counted) {
+void NetworkGame::noteFrame(bool ran, bool wanted) {
     const double now = Clock::now();
     if (ran) {
         lastStepAt_ = now;
@@ -431,13 +649,18 @@ void NetworkGame::noteFrame(bool ran, bool wanted, bool counted) {
     } else if (wanted && waitingSince_ < 0.0) {
         waitingSince_ = now;
     }
-    if (!counted || !(ran || wanted)) {
+    if (!(ran || wanted)) {
+        return;
+    }
+    const bool waited = !ran && now - lastStepAt_ > kStallSeconds;
+    // The host's frames before the joiner's first own inputs are the join's:
+    // counted apart, so that the waiting share is the shared game's.
+    if (role_ == Role::Host && !lockstep_->heardFrom()) {
+        figures_.joinFramesWaiting += waited ? 1 : 0;
         return;
     }
     ++figures_.framesSharing;
-    if (!ran && now - lastStepAt_ > kStallSeconds) {
-        ++figures_.framesWaiting;
-    }
+    figures_.framesWaiting += waited ? 1 : 0;
 }
 
 void NetworkGame::joinerFrame(std::uint32_t steps) {
@@ -466,9 +689,13 @@ void NetworkGame::joinerFrame(std::uint32_t steps) {
             lockstep_->produce(controls_.read(playState.player2().get()));
         }
     }
-    noteFrame(ran > 0, wanted, true);
-    if (ran == 0 && wanted) {
-        budget_ = std::min(budget_, kMostOwed);
+    if (stage_ != Stage::Sharing) {
+        return;
+    }
+    noteFrame(ran > 0, wanted);
+    if (ran == 0 && wanted && budget_ > kMostOwed) {
+        figures_.stepsLetGo += static_cast<std::uint64_t>(budget_ - kMostOwed);
+        budget_ = kMostOwed;
     }
 }
 
@@ -482,6 +709,14 @@ void NetworkGame::runSharedStep(const FrameInput& input) {
         ourDigests_[step] = digests.back();
         link_.send(partner_, net::DigestNote{step, digests.back()});
         compareDigests();
+    }
+    // A game may hold at most a day of play, and the inputs run ahead of the
+    // steps: it ends here, with a line, before either side refuses its own.
+    if (stage_ == Stage::Sharing &&
+        lockstep_->executed() + 2 * net::Lockstep::kMostAhead >= net::kLastStep) {
+        refuse(net::RefusalReason::Longest,
+               std::string("The network game ends: ") +
+                   refusalText(net::RefusalReason::Longest) + ".");
     }
 }
 
@@ -515,34 +750,6 @@ void NetworkGame::compareDigests() {
     }
 }
 
-void NetworkGame::catchUp() {
-    const double until = Clock::now() + kCatchUpSlice;
-    while (const ReplayFrame* frame = catchUp_->pending()) {
-        const std::uint64_t before = playState.gameSteps();
-        const std::vector<std::uint64_t> digests = playState.playSharedStep(frame->input, false);
-        for (std::size_t i = 0; i < digests.size(); ++i) {
-            catchUp_->check((before / replay::kDigestEvery + i + 1) * replay::kDigestEvery,
-                            digests[i]);
-        }
-        catchUp_->consume();
-        if (catchUp_->firstDifference()) {
-            endSharing(Ending::Desync,
-                       "Catching up went out of step with the host: " + catchUp_->differenceLine());
-            return;
-        }
-        if (Clock::now() > until) {
-            return;
-        }
-    }
-    soundSystem.stopAll();
-    soundSystem.setEffectsVolume(systemSettings.effects_volume);
-    catchUp_.reset();
-    consoleLine("Caught up with the host after " +
-                std::to_string(static_cast<int>((Clock::now() - stageSince_) * 1000.0)) +
-                " ms; playing as the second player.");
-    startSharing(catchUpSteps_, welcomeDelay_);
-}
-
 void NetworkGame::sendInputs(bool force) {
     net::Inputs batch = lockstep_->outgoing();
     const std::uint64_t newest = batch.entries.empty() ? 0 : batch.first + batch.entries.size() - 1;
@@ -554,7 +761,6 @@ void NetworkGame::sendInputs(bool force) {
         return;
     }
     if (batch.entries.empty()) {
-        // Nothing of ours is unacknowledged: one rested step says the ack.
         return;
     }
     if (newest > sentUpTo_) {
@@ -587,48 +793,66 @@ void NetworkGame::measureRoundTrip(std::uint64_t ack) {
     roundTripMs_ += (sample - roundTripMs_) / 8.0;
 }
 
+std::string NetworkGame::timeoutText() const {
+    return std::to_string(timeoutMs_ / 1000) + "." + std::to_string(timeoutMs_ % 1000 / 100) +
+           " s";
+}
+
 void NetworkGame::checkSilence() {
-    if (!partner_ || (stage_ != Stage::Sharing && stage_ != Stage::Greeting &&
-                      stage_ != Stage::Connecting && stage_ != Stage::CatchingUp)) {
+    if (!partner_) {
         return;
     }
-    // Anything heard counts, ENet's own pings too: a joiner busy catching
-    // up still answers them. But a connecting joiner, and a connected one
-    // that never greets the host, get the timeout from their start: pings
-    // alone keep no one waiting.
-    const bool fromStart =
-        stage_ == Stage::Connecting || (role_ == Role::Host && stage_ == Stage::Greeting);
-    const double silentMs = fromStart ? (Clock::now() - stageSince_) * 1000.0
-                                      : static_cast<double>(link_.silentMs(partner_));
-    if (silentMs < static_cast<double>(timeoutMs_)) {
+    const double now = Clock::now();
+    switch (stage_) {
+    case Stage::Connecting:
+        if ((now - stageSince_) * 1000.0 >= timeoutMs_) {
+            endSharing(Ending::Refused,
+                       "Cannot join " + partnerName_ + ": no answer within " + timeoutText() + ".");
+        }
+        return;
+    case Stage::Greeting:
+        // A connected player who does not greet at once is let go: it would
+        // hold the door for everyone else.
+        if (role_ == Role::Host && now - stageSince_ >= kGreetWithin) {
+            endSharing(Ending::Refused, "A player at " + partnerName_ +
+                                            " did not greet the game within 2 s and was let go.");
+            return;
+        }
+        break;
+    case Stage::Handover:
+    case Stage::CatchingUp:
+    case Stage::Sharing:
+        break;
+    default:
         return;
     }
-    const std::string seconds =
-        std::to_string(timeoutMs_ / 1000) + "." + std::to_string(timeoutMs_ % 1000 / 100);
-    if (stage_ == Stage::Connecting) {
-        endSharing(Ending::Refused,
-                   "Cannot join " + partnerName_ + ": no answer within " + seconds + " s.");
+    // What counts is progress: the other side's inputs, or its catching up,
+    // moving on. ENet's pings alone keep no one in the game.
+    if ((now - lastProgress_) * 1000.0 < timeoutMs_) {
         return;
     }
-    if (role_ == Role::Host && stage_ == Stage::Greeting) {
-        endSharing(Ending::Refused, "A player at " + partnerName_ +
-                                        " did not greet the game within " + seconds +
-                                        " s and was let go.");
-        return;
+    const std::string who = role_ == Role::Host ? "The second player" : "The host";
+    if (stage_ == Stage::Sharing) {
+        refuse(net::RefusalReason::Stalled,
+               who + " made no progress for " + timeoutText() + " and has left the game.");
+    } else {
+        refuse(net::RefusalReason::Stalled,
+               role_ == Role::Host
+                   ? "The second player from " + partnerName_ + " made no progress joining for " +
+                         timeoutText() + " and was let go."
+                   : "Cannot join " + partnerName_ + ": the host sent nothing for " +
+                         timeoutText() + ".");
     }
-    endSharing(Ending::TimedOut,
-               std::string(role_ == Role::Host ? "The second player" : "The host") +
-                   " has not been heard from for " + seconds + " s and has left the game.");
 }
 
 void NetworkGame::endSharing(Ending ending, const std::string& line) {
     consoleLine(line);
-    const bool shared = lockstep_ != nullptr;
+    const bool shared = stage_ == Stage::Sharing && lockstep_ != nullptr;
     if (shared) {
         printFigures();
     }
     if (partner_) {
-        if (ending == Ending::Desync || ending == Ending::Refused) {
+        if (ending == Ending::Desync || ending == Ending::Refused || ending == Ending::LetGo) {
             link_.disconnect(partner_, true); // what is queued (our digest) goes first
         } else {
             link_.disconnect(partner_, false);
@@ -637,9 +861,12 @@ void NetworkGame::endSharing(Ending ending, const std::string& line) {
     }
     partner_ = nullptr;
     lockstep_.reset();
+    handover_.reset();
     ourDigests_.clear();
     theirDigests_.clear();
     waitingSince_ = -1.0;
+    atHead_ = false;
+    const bool caughtUpSome = catchUp_ && catchUp_->started();
     if (catchUp_) {
         catchUp_.reset();
         soundSystem.setEffectsVolume(systemSettings.effects_volume);
@@ -658,7 +885,7 @@ void NetworkGame::endSharing(Ending ending, const std::string& line) {
         stage_ = Stage::Listening;
         return;
     }
-    if (shared || stage_ == Stage::CatchingUp) {
+    if (shared || caughtUpSome) {
         // A replay holds one game from its start; the joiner's ship going on
         // alone is no step of it, so the recording ends here.
         const std::string saved = recorder.finish();
@@ -680,17 +907,19 @@ void NetworkGame::printFigures() {
                               ? 0.0
                               : 100.0 * static_cast<double>(figures_.framesWaiting) /
                                     static_cast<double>(figures_.framesSharing);
-    char text[320];
+    char text[480];
     std::snprintf(
         text, sizeof text,
         "Network game: %" PRIu64 " steps shared, %" PRIu64 " digests compared, %" PRIu64
         " of %" PRIu64
         " frames waited (%.2f%%), input delay %u steps, round trip %u ms, %.0f bytes/s sent, %.0f "
-        "bytes/s received, %" PRIu64 " bad packets dropped.",
+        "bytes/s received, %" PRIu64 " bad packets dropped; the join took %.0f ms with %" PRIu64
+        " of the host's frames waiting, and %" PRIu64 " steps were let go after waits.",
         figures_.sharedSteps, figures_.digestsCompared, figures_.framesWaiting,
         figures_.framesSharing, waited, figures_.inputDelay,
         static_cast<unsigned>(std::max(roundTripMs_, 0.0)), sent / seconds, received / seconds,
-        figures_.badPackets);
+        figures_.badPackets, std::max(figures_.joinMs, 0.0), figures_.joinFramesWaiting,
+        figures_.stepsLetGo);
     consoleLine(text);
 }
 
@@ -698,7 +927,7 @@ void NetworkGame::close() {
     if (stage_ == Stage::Off) {
         return;
     }
-    if (partner_ && lockstep_) {
+    if (partner_ && lockstep_ && stage_ == Stage::Sharing) {
         printFigures();
     }
     if (partner_) {
@@ -706,6 +935,8 @@ void NetworkGame::close() {
         partner_ = nullptr;
     }
     lockstep_.reset();
+    handover_.reset();
+    catchUp_.reset();
     link_.close();
     stage_ = Stage::Off;
 }
@@ -713,17 +944,28 @@ void NetworkGame::close() {
 // ---- events and drawing
 
 bool NetworkGame::handleEvent(const InputEvent& event) {
+    const KeyBindings& keys = systemSettings.keys;
+    const auto* key = event.isKeyboard() ? static_cast<const KeyboardEvent*>(&event) : nullptr;
+    if (stage_ == Stage::Handover) {
+        // The joiner is receiving this game: a new one would leave it behind.
+        return key && key->keyCode() == keys.restart;
+    }
     if (stage_ != Stage::Sharing && stage_ != Stage::CatchingUp) {
         return false;
     }
-    const KeyBindings& keys = systemSettings.keys;
     if (event.isActive() || event.isJoystickAxis() || event.isJoystickButton()) {
         // No pause when the window loses the focus (the other player plays
         // on), and the second ship is the joiner's, not a local joystick's.
         return true;
     }
-    if (event.isKeyboard()) {
-        const std::int32_t code = static_cast<const KeyboardEvent&>(event).keyCode();
+    if (key) {
+        const std::int32_t code = key->keyCode();
+        if (role_ == Role::Host && stage_ == Stage::Sharing && code == keys.togglePlayer2) {
+            if (key->pressed()) {
+                refuse(net::RefusalReason::LetGo, "You let the second player go.");
+            }
+            return true;
+        }
         if (code == keys.togglePlayer2 || code == keys.restart) {
             return true; // a game shared cannot be restarted or change players on one side
         }
@@ -741,17 +983,22 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     status_.setFont(font, kGlyphSize);
     status_.setPose(kStatusX, kStatusY, 0.0f);
     waiting_.setFont(font, kWaitingSize);
+    invite_.setFont(font, kInviteSize);
     std::string status;
     std::string waiting;
+    std::string invite;
     const auto roundTrip = [this] {
         return std::to_string(static_cast<int>(std::max(roundTripMs_, 0.0))) + " ms";
     };
     switch (stage_) {
     case Stage::Listening:
         status = "Hosting on port " + std::to_string(port_);
+        invite = "Join at " + (addresses_.empty() ? std::string("this machine") : addresses_) +
+                 " port " + std::to_string(port_) + "  code " + net::formatInvitationCode(code_);
         break;
     case Stage::Connecting:
     case Stage::Greeting:
+    case Stage::Handover:
         status = role_ == Role::Host ? "A player is joining from " + partnerName_
                                      : "Joining " + partnerName_;
         waiting = role_ == Role::Joiner ? "Joining " + partnerName_ + "..." : "";
@@ -776,9 +1023,13 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     waiting_.setText(waiting);
     waiting_.centreOrigin();
     waiting_.setPose(kWaitingX, kWaitingY, 0.0f);
+    invite_.setText(invite);
+    invite_.centreOrigin();
+    invite_.setPose(kInviteX, kInviteY, 0.0f);
 }
 
 void NetworkGame::addTo(DisplayList& overlay) {
     status_.addTo(overlay);
+    invite_.addTo(overlay);
     waiting_.addTo(overlay);
 }

@@ -3,31 +3,36 @@
 //
 // Both machines run the whole game in lockstep (net/Lockstep): each step
 // runs on both with the same inputs, so they compute the same world and
-// only inputs travel. The host plays its game as ever and listens; when a
-// joiner comes, the host sends it the game so far as a replay, which the
-// joiner plays through unseen to stand where the host stands, and from the
-// next step on the joiner's ship is the second player's. The host's frame
-// clock decides how many steps run and how long each is; its pause key
-// pauses both. The joiner can steer its ship and nothing else.
+// only inputs travel. The host plays its game as ever and listens, behind
+// an invitation code it shows; a joiner who gives the code and is of the
+// same build and rules receives the game so far and plays it through unseen
+// while the host plays on (JoinHandover, JoinCatchUp), and once it stands at
+// the head, from a step the host picks, its ship is the second player's.
+// The host's frame clock decides how many steps run and how long each is;
+// its pause key pauses both. The joiner can steer its ship and nothing else.
 //
-// Checked all along: on connecting, the build and the rules' digest (and
-// the replay's seed against the welcome's); every message as it arrives
-// (a bad one is dropped and counted); the world's digest every 60 steps.
-// A digest that differs ends the network game on both sides, with both
-// games' replays saved. A side that falls silent for the timeout, quits or
-// crashes has left: the host's game goes on without the second ship and
-// takes a new joiner; the joiner's goes on with its own ship alone, as the
-// first player's.
+// Checked all along: on connecting, the code (by the link's gate), then the
+// build and the rules' digest (and the file's seed and steps against the
+// welcome's); every message as it arrives (a bad one is dropped and counted,
+// and a partner whose inputs are refused again and again is let go); the
+// world's digest every 60 steps. A digest that differs ends the network game
+// on both sides, with both games' replays saved. A partner who makes no
+// progress for the timeout (whatever ENet's pings say), quits or crashes has
+// left: the host's game goes on without the second ship and takes a new
+// joiner; the joiner's goes on with its own ship alone, as the first
+// player's. The host's second-player key lets the joiner go at any moment.
 //
 // One process-wide instance is made by the entry point when hosting or
 // joining; the play state hands it every frame and sees its events first.
 
 #include "display/TextLabel.h"
+#include "kit/Clock.h"
 #include "kit/Ref.h"
 #include "net/Lockstep.h"
 #include "net/NetLink.h"
+#include "world/JoinCatchUp.h"
+#include "world/JoinHandover.h"
 #include "world/JoinerControls.h"
-#include "world/ReplayPlayback.h"
 
 #include <cstdint>
 #include <deque>
@@ -44,15 +49,28 @@ class InputEvent;
 class NetworkGame {
 public:
     enum class Role { Host, Joiner };
-    enum class Stage { Off, Listening, Connecting, Greeting, CatchingUp, Sharing, Ended };
+    // Handover: the host plays on while a joiner receives its game;
+    // CatchingUp: the joiner receives it and plays it through.
+    enum class Stage {
+        Off,
+        Listening,
+        Connecting,
+        Greeting,
+        Handover,
+        CatchingUp,
+        Sharing,
+        Ended
+    };
 
     // What the game is known by on the network: builds that differ may
     // compute different worlds, so they do not play together.
     static std::string build();
 
-    // False, with a console line, when it cannot begin.
+    // False, with a console line, when it cannot begin. A host makes a fresh
+    // invitation code; a joiner gives the host's.
     bool host(std::uint16_t port, std::uint32_t timeoutMs);
-    bool join(const std::string& address, std::uint16_t port, std::uint32_t timeoutMs);
+    bool join(const std::string& address, std::uint16_t port, std::uint32_t code,
+              std::uint32_t timeoutMs);
 
     // One displayed frame: the network's news, then the frame's simulation
     // (shared steps, catching up, or the local game's frame).
@@ -67,16 +85,20 @@ public:
 
     Role role() const { return role_; }
     Stage stage() const { return stage_; }
+    std::uint32_t invitationCode() const { return code_; }
     const net::NetLink& link() const { return link_; }
 
     struct Figures {
         std::uint64_t sharedSteps = 0;
-        std::uint64_t framesSharing = 0; // frames that wanted to run steps
+        std::uint64_t framesSharing = 0; // frames that wanted to run steps, each counted once
         std::uint64_t framesWaiting = 0; // of those, frames that ran none for want of input
                                          // and none for over two steps' time
+        std::uint64_t joinFramesWaiting = 0; // the host's, before the joiner's first own input
+        std::uint64_t stepsLetGo = 0;        // steps of game time dropped after waits
         std::uint64_t digestsCompared = 0;
         std::uint64_t badPackets = 0;
         std::uint32_t inputDelay = 0;
+        double joinMs = -1.0;   // from the greeting to the shared game
         double startedAt = 0.0; // Clock::now() when sharing began
         std::uint64_t bytesSentAtStart = 0;
         std::uint64_t bytesReceivedAtStart = 0;
@@ -84,33 +106,43 @@ public:
     const Figures& figures() const { return figures_; }
 
 private:
-    enum class Ending { Left, Quit, TimedOut, Desync, Refused };
+    enum class Ending { Left, Quit, TimedOut, Desync, Refused, LetGo };
 
     void pump();
+    void noteGate();
     void onConnected(ENetPeer* peer);
     void onDisconnected(ENetPeer* peer);
     void onPacket(ENetPeer* peer, const std::vector<std::uint8_t>& data);
     void onHello(ENetPeer* peer, const net::Hello& hello);
-    void onWelcome(net::Welcome welcome);
+    void onWelcome(const net::Welcome& welcome);
+    void onProgress(const net::Progress& progress);
+    void onJoinAt(const net::JoinAt& joinAt);
+    void onInputs(const net::Inputs& inputs);
     void onRefusal(const net::Refusal& refusal);
     void onDigest(const net::DigestNote& note);
     void dropBad(const std::string& problem);
+    // A message of the partner's that breaks the join: the join ends.
+    void joinBroke(const std::string& problem);
     std::optional<net::RefusalReason> mismatch(const std::string& build, std::uint64_t rules) const;
+    // Ends the game with the partner, telling it why.
+    void refuse(net::RefusalReason reason, const std::string& line);
 
     void hostFrame(std::uint32_t steps, float stepSeconds);
     void joinerFrame(std::uint32_t steps);
+    void handOver();
     void catchUp();
     void startSharing(std::uint64_t startStep, std::uint32_t inputDelay);
     void runSharedStep(const FrameInput& input);
-    // The frame's figures: whether a step ran, whether one was due, and
-    // whether the frame counts at all (the host's, before the joiner's
-    // first inputs, do not: it is still starting).
-    void noteFrame(bool ran, bool wanted, bool counted);
+    // The frame's figures: whether a step ran and whether one was due.
+    void noteFrame(bool ran, bool wanted);
+    void noteProgress() { lastProgress_ = Clock::now(); }
     void compareDigests();
     void sendInputs(bool force);
+    void sendProgress();
     void checkSilence();
     void endSharing(Ending ending, const std::string& line);
     void printFigures();
+    std::string timeoutText() const;
 
     Role role_ = Role::Host;
     Stage stage_ = Stage::Off;
@@ -118,15 +150,21 @@ private:
     ENetPeer* partner_ = nullptr;
     std::string partnerName_;
     std::uint16_t port_ = 0;
+    std::uint32_t code_ = 0;
     std::uint32_t timeoutMs_ = 5000;
-    double stageSince_ = 0.0; // Clock::now()
-    double lastHeard_ = 0.0;
+    double stageSince_ = 0.0;   // Clock::now()
+    double greetedAt_ = 0.0;    // when the joiner's greeting came (the host) or went
+    double lastProgress_ = 0.0; // when the partner last showed progress
     double lastSent_ = 0.0;
+    double progressSentAt_ = -1.0;
+    std::string addresses_; // the host's own, for its screen
 
     std::unique_ptr<net::Lockstep> lockstep_;
-    std::unique_ptr<ReplayPlayback> catchUp_;
-    std::uint64_t catchUpSteps_ = 0;
-    std::uint32_t welcomeDelay_ = 0;
+    std::unique_ptr<JoinHandover> handover_;
+    std::unique_ptr<JoinCatchUp> catchUp_;
+    bool atHead_ = false; // the joiner said it stands at the head of the host's game
+    std::uint64_t joinerStep_ = 0;
+    std::uint32_t joinerReceived_ = 0;
     std::int64_t owed_ = 0;         // the host's steps granted and not yet run
     std::int64_t budget_ = 0;       // the joiner's likewise
     bool pendingMenu_ = false;      // the host's pause key since the last shared step
@@ -134,6 +172,7 @@ private:
     double waitingSince_ = -1.0;    // Clock::now() when the current wait began
     double lastStepAt_ = 0.0;       // Clock::now() when a shared step last ran
     std::uint64_t sentUpTo_ = 0;    // our newest input sent
+    std::uint32_t refusedInARow_ = 0; // the partner's batches refused since one was taken
     // The round trip as the inputs see it: from sending a step to the other
     // side's acknowledging it (a frame of theirs included, as a step's wait
     // is). ENet's own figure eases in too slowly from its first guess.
@@ -146,7 +185,10 @@ private:
     JoinerControls controls_;
     Figures figures_;
     std::uint64_t badShown_ = 0;
+    std::uint64_t gateShown_ = 0;
+    double gateShownSince_ = 0.0;
 
     TextLabel status_;  // a line under the frame rate
+    TextLabel invite_;  // the host's addresses, port and code, until a joiner comes
     TextLabel waiting_; // across the middle while waiting
 };

@@ -13,6 +13,17 @@ void ReplayPlayback::consume() {
     digestInFrame_ = 0;
 }
 
+bool ReplayPlayback::appendFrames(const std::uint8_t* data, std::size_t size,
+                                  std::uint32_t frames, std::string& problem) {
+    if (!reader_.appendFrames(data, size, frames, problem)) {
+        return false;
+    }
+    if (!hasPending_) {
+        consume();
+    }
+    return true;
+}
+
 void ReplayPlayback::check(std::uint64_t step, std::uint64_t digest) {
     lastDigest_ = digest;
     if (!hasPending_ || digestInFrame_ >= pending_.digests.size()) {

@@ -17,6 +17,10 @@ public:
     // The next recorded frame, or null after the last.
     const ReplayFrame* pending() const { return hasPending_ ? &pending_ : nullptr; }
     void consume();
+    // More frames after the last (see ReplayReader::appendFrames); the first
+    // of them is pending next when all before it were consumed.
+    bool appendFrames(const std::uint8_t* data, std::size_t size, std::uint32_t frames,
+                      std::string& problem);
 
     // The world's digest after step `step` (60, 120...) of the game: compared
     // with the recorded one due there.

@@ -44,13 +44,17 @@ Inputs hostBatch() {
 }
 
 TEST(NetMessage, EveryMessageReadsBackAsWritten) {
-    net::Welcome welcome{"0.1+abc", 0x1234567890abcdefull, 77, 600, 9, {1, 2, 3, 4}};
     const std::vector<net::Message> messages = {
         net::Hello{"0.1+abc", 42},
-        welcome,
+        net::Welcome{"0.1+abc", 0x1234567890abcdefull, 77, 600, 9000},
         net::Refusal{net::RefusalReason::Rules},
+        net::Refusal{net::RefusalReason::LetGo},
         hostBatch(),
         net::DigestNote{120, 0xfeedfacecafebeefull},
+        net::Chunk{4096, {1, 2, 3, 4}},
+        net::Tail{2, {0, 1, 0, 1}},
+        net::Progress{9000, 1234},
+        net::JoinAt{1300, 7},
     };
     for (const net::Message& message : messages) {
         const net::ReadResult read = readBytes(writeMessage(message));
@@ -83,7 +87,19 @@ TEST(NetMessage, EveryTruncationIsRefused) {
     for (const net::Message& message :
          {net::Message(hostBatch()), net::Message(net::Hello{"build", 1}),
           net::Message(net::DigestNote{60, 5}),
-          net::Message(net::Welcome{"b", 1, 2, 3, 4, {9, 9}})}) {
+          net::Message(net::Welcome{"b", 1, 2, 3, 4}), net::Message(net::Chunk{0, {9, 9}}),
+          net::Message(net::Tail{1, {9, 9}}), net::Message(net::Progress{1, 2}),
+          net::Message(net::JoinAt{3, 4})}) {
+        if (std::holds_alternative<net::Chunk>(message) ||
+            std::holds_alternative<net::Tail>(message)) {
+            // Their bytes run to the end: only a cut into the header is short.
+            const std::vector<std::uint8_t> bytes = writeMessage(message);
+            for (std::size_t size = 0; size < 2 + 4 + 1; ++size) {
+                EXPECT_FALSE(readMessage(bytes.data(), size).message)
+                    << "message " << message.index() << " cut to " << size << " bytes";
+            }
+            continue;
+        }
         const std::vector<std::uint8_t> bytes = writeMessage(message);
         for (std::size_t size = 0; size < bytes.size(); ++size) {
             EXPECT_FALSE(readMessage(bytes.data(), size).message)
@@ -95,10 +111,12 @@ TEST(NetMessage, EveryTruncationIsRefused) {
     }
 }
 
-// A byte of a valid message changed to a value out of range.
+// A byte of a valid message changed to a value out of range, and the
+// reason the reader must give for it.
 struct Damage {
     const char* what;
     std::vector<std::uint8_t> (*make)();
+    const char* reason;
 };
 
 std::vector<std::uint8_t> joinerBatchBytes(StepInput entry) {
@@ -114,37 +132,63 @@ const Damage kDamages[] = {
          auto bytes = writeMessage(net::DigestNote{60, 1});
          bytes[1] = net::kProtocolVersion + 1;
          return bytes;
-     }},
+     },
+     "another protocol version"},
     {"an unknown type",
      [] {
          auto bytes = writeMessage(net::DigestNote{60, 1});
          bytes[0] = 99;
          return bytes;
-     }},
+     },
+     "an unknown message type"},
     {"a digest off the 60-step beat",
      [] {
          return writeMessage(net::DigestNote{61, 1});
-     }},
+     },
+     "a digest of no digest step"},
     {"an unknown refusal",
      [] {
          auto bytes = writeMessage(net::Refusal{});
          bytes[2] = 9;
          return bytes;
-     }},
+     },
+     "an unknown refusal"},
     {"a build with control characters",
      [] {
          return writeMessage(net::Hello{"a\nb", 1});
-     }},
-    {"a welcome with no input delay",
+     },
+     "a message cut short"},
+    {"a welcome of an empty game",
      [] {
-         return writeMessage(net::Welcome{"b", 1, 2, 3, 0, {}});
-     }},
-    {"a welcome whose replay size lies",
+         return writeMessage(net::Welcome{"b", 1, 2, 3, 0});
+     },
+     "a welcome out of range"},
+    {"a chunk beyond the largest game",
      [] {
-         auto bytes = writeMessage(net::Welcome{"b", 1, 2, 3, 4, {1, 2, 3}});
-         bytes[2 + 2 + 8 + 4 + 8 + 4] = 200; // the replay's length
-         return bytes;
-     }},
+         return writeMessage(net::Chunk{static_cast<std::uint32_t>(net::kLargestJoinReplay), {1}});
+     },
+     "a piece of the game of the wrong size"},
+    {"a chunk larger than a chunk may be",
+     [] {
+         return writeMessage(net::Chunk{0, std::vector<std::uint8_t>(net::kLargestChunk + 1)});
+     },
+     "a piece of the game of the wrong size"},
+    {"frames that claim more records than their bytes can hold",
+     [] {
+         return writeMessage(net::Tail{3, {1, 2, 3, 4}});
+     },
+     "frames of the wrong size"},
+    {"a join with no input delay",
+     [] {
+         return writeMessage(net::JoinAt{5, 0});
+     },
+     "a join out of range"},
+    {"progress beyond the largest game",
+     [] {
+         return writeMessage(
+             net::Progress{static_cast<std::uint32_t>(net::kLargestJoinReplay) + 1, 5});
+     },
+     "progress out of range"},
     {"a batch of no entries",
      [] {
          Inputs batch;
@@ -154,32 +198,37 @@ const Damage kDamages[] = {
          bytes[2 + 1 + 4 + 4] = 0; // the count
          bytes.pop_back();
          return bytes;
-     }},
+     },
+     "steps out of range"},
     {"a batch starting at step 0",
      [] {
          Inputs batch;
          batch.entries = {StepInput{}};
          return writeMessage(batch);
-     }},
+     },
+     "steps out of range"},
     {"a joiner deciding the step length",
      [] {
          auto bytes = joinerBatchBytes(StepInput{});
          bytes[2 + 1 + 4 + 4 + 1] = 0x80; // the flags: more follows
          bytes.push_back(0x01);
          return bytes;
-     }},
+     },
+     "only the host decides"},
     {"a joiner toggling the menu",
      [] {
          auto bytes = joinerBatchBytes(StepInput{});
          bytes[2 + 1 + 4 + 4 + 1] = 0x40;
          return bytes;
-     }},
+     },
+     "only the host decides"},
     {"a direction longer than one",
      [] {
          StepInput entry;
          entry.player.direction = Vector2(1.0f, 1.0f); // each axis in range, the length not
          return joinerBatchBytes(entry);
-     }},
+     },
+     "a direction longer than one"},
     {"a direction axis beyond one, though short enough",
      [] {
          StepInput entry;
@@ -187,7 +236,8 @@ const Damage kDamages[] = {
          auto bytes = joinerBatchBytes(entry);
          bytes[bytes.size() - 4] = 0x05; // x: 16389 / 16384, which the writer never makes
          return bytes;
-     }},
+     },
+     "a direction longer than one"},
     {"a heading beyond half a turn",
      [] {
          StepInput entry;
@@ -196,35 +246,40 @@ const Damage kDamages[] = {
          bytes[bytes.size() - 2] = 0xff; // 32767 / 10000 radians... and more
          bytes[bytes.size() - 1] = 0x7f;
          return bytes;
-     }},
+     },
+     "a heading beyond half a turn"},
     {"a step of no length",
      [] {
          Inputs batch = hostBatch();
          batch.entries.resize(1);
          batch.entries[0].stepSeconds = 0.0f;
          return writeMessage(batch);
-     }},
+     },
+     "a step length out of range"},
     {"a setting that is not a number",
      [] {
          Inputs batch = hostBatch();
          batch.entries.resize(1);
          batch.entries[0].settings.shakeScale = std::numeric_limits<float>::quiet_NaN();
          return writeMessage(batch);
-     }},
+     },
+     "a setting out of range"},
     {"a hundred toggles",
      [] {
          Inputs batch = hostBatch();
          batch.entries.resize(1);
          batch.entries[0].player2Toggles = 100;
          return writeMessage(batch);
-     }},
+     },
+     "a count of toggles out of range"},
 };
 
 TEST(NetMessage, ValuesOutOfRangeAreRefused) {
     for (const Damage& damage : kDamages) {
         const net::ReadResult read = readBytes(damage.make());
         EXPECT_FALSE(read.message) << damage.what;
-        EXPECT_FALSE(read.problem.empty()) << damage.what;
+        EXPECT_NE(read.problem.find(damage.reason), std::string::npos)
+            << damage.what << ": refused for " << read.problem;
     }
 }
 

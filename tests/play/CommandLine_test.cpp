@@ -2,6 +2,8 @@
 // it does not, naming what was wrong.
 #include "main/CommandLine.h"
 
+#include "net/InvitationCode.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,22 +17,32 @@ TEST(CommandLine, NetworkFormsAndTheirMistakes) {
         std::string address;
         int port;
         std::string error; // a part of the usage error
+        std::uint32_t code = 0;
     };
+    const std::uint32_t code = *net::parseInvitationCode("K7Q-XM2");
     const Case cases[] = {
         {{}, Mode::Play, "", 0, ""},
         {{"--host"}, Mode::Host, "", 0, ""},
         {{"--host", "47701"}, Mode::Host, "", 47701, ""},
-        {{"--join", "192.168.1.20"}, Mode::Join, "192.168.1.20", 0, ""},
-        {{"--join", "friend.example:5000"}, Mode::Join, "friend.example", 5000, ""},
+        {{"--join", "192.168.1.20", "--code", "K7Q-XM2"}, Mode::Join, "192.168.1.20", 0, "", code},
+        {{"--join", "friend.example:5000", "--code", "k7qxm2"},
+         Mode::Join,
+         "friend.example",
+         5000,
+         "",
+         code},
         {{"--host", "0"}, Mode::Usage, "", 0, "--host takes a port"},
         {{"--host", "65536"}, Mode::Usage, "", 0, "--host takes a port"},
         {{"--host", "80x"}, Mode::Usage, "", 0, "--host takes a port"},
         {{"--host", "1", "2"}, Mode::Usage, "", 0, "unexpected argument '2'"},
         {{"--join"}, Mode::Usage, "", 0, "needs the host's address"},
         {{"--join", ""}, Mode::Usage, "", 0, "needs the host's address"},
-        {{"--join", "host:"}, Mode::Usage, "", 0, "ADDRESS:PORT"},
-        {{"--join", ":47700"}, Mode::Usage, "", 0, "ADDRESS:PORT"},
-        {{"--join", "::1:47700"}, Mode::Usage, "", 0, "ADDRESS:PORT"},
+        {{"--join", "192.168.1.20"}, Mode::Usage, "", 0, "needs the host's invitation code"},
+        {{"--join", "a", "--code", "K7Q-XM"}, Mode::Usage, "", 0, "--code takes the six"},
+        {{"--join", "a", "--code", "K7Q-XM2", "x"}, Mode::Usage, "", 0, "unexpected argument 'x'"},
+        {{"--join", "host:", "--code", "K7Q-XM2"}, Mode::Usage, "", 0, "ADDRESS:PORT"},
+        {{"--join", ":47700", "--code", "K7Q-XM2"}, Mode::Usage, "", 0, "ADDRESS:PORT"},
+        {{"--join", "::1:47700", "--code", "K7Q-XM2"}, Mode::Usage, "", 0, "ADDRESS:PORT"},
         {{"--join", "a", "b"}, Mode::Usage, "", 0, "unexpected argument 'b'"},
         {{"--connect"}, Mode::Usage, "", 0, "unknown argument '--connect'"},
     };
@@ -40,6 +52,7 @@ TEST(CommandLine, NetworkFormsAndTheirMistakes) {
         EXPECT_EQ(line.mode, c.mode) << shown;
         EXPECT_EQ(line.address, c.address) << shown;
         EXPECT_EQ(line.port, c.port) << shown;
+        EXPECT_EQ(line.code, c.code) << shown;
         if (c.error.empty()) {
             EXPECT_TRUE(line.error.empty()) << shown << ": " << line.error;
         } else {

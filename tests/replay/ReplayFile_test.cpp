@@ -135,6 +135,49 @@ TEST(ReplayFile, WhatIsSavedReadsBackBitForBit) {
     EXPECT_FALSE(reader.next(frame));
 }
 
+// A network joiner reads the host's file, then the frames the host goes on
+// recording, sent as the writer's own records: they read as if the file had
+// held them, and a run of them that does not decode whole is refused with
+// nothing taken.
+TEST(ReplayFile, FramesSentAfterTheFileReadOnAsPartOfIt) {
+    const std::vector<FrameInput> frames = restlessFrames(900);
+    ReplayWriter writer(kSeed, kFirstId, kRules);
+    for (std::size_t i = 0; i < 300; ++i) {
+        addFrame(writer, frames[i]);
+    }
+    ReplayReader reader;
+    ASSERT_TRUE(reader.openBytes(writer.bytes(), "host", kRules)) << reader.error();
+    ReplayFrame frame;
+    std::size_t read = 0;
+    while (reader.next(frame)) {
+        ++read;
+    }
+    for (std::size_t at = 300; at < frames.size(); at += 100) {
+        const std::size_t before = writer.body().size();
+        for (std::size_t i = at; i < at + 100; ++i) {
+            addFrame(writer, frames[i]);
+        }
+        const std::vector<std::uint8_t> sent(writer.body().begin() + static_cast<long>(before),
+                                             writer.body().end());
+        std::string problem;
+        // Cut short, or claiming one frame more or fewer: refused, and the
+        // whole run still reads afterwards.
+        EXPECT_FALSE(reader.appendFrames(sent.data(), sent.size() - 1, 100, problem));
+        EXPECT_FALSE(reader.appendFrames(sent.data(), sent.size(), 101, problem));
+        EXPECT_FALSE(reader.appendFrames(sent.data(), sent.size(), 99, problem));
+        EXPECT_FALSE(problem.empty());
+        problem.clear();
+        ASSERT_TRUE(reader.appendFrames(sent.data(), sent.size(), 100, problem)) << problem;
+        while (reader.next(frame)) {
+            ASSERT_TRUE(sameBits(frame.input, frames[read])) << "frame " << read;
+            ++read;
+        }
+    }
+    EXPECT_EQ(read, frames.size());
+    EXPECT_EQ(reader.steps(), writer.steps());
+    EXPECT_EQ(reader.frames(), writer.frames());
+}
+
 TEST(ReplayFile, TheWriterWantsExactlyTheDigestsDue) {
     ReplayWriter writer(kSeed, kFirstId, kRules);
     FrameInput frame;

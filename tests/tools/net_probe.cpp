@@ -1,12 +1,14 @@
 // net_probe: plays the unwelcome guest at a hosted network game.
 //
-//   net_probe PORT [DATAGRAMS] [SEED]
+//   net_probe PORT CODE [DATAGRAMS] [SEED]
 //
-// First it connects to 127.0.0.1:PORT as a third player would, sends some
+// First it connects to 127.0.0.1:PORT as a third player would (with the
+// host's invitation CODE), sends some
 // damaged and some well-formed messages, and expects to be refused as busy
 // and disconnected. Then it sends DATAGRAMS (default 2000) datagrams of
 // seeded random bytes, and cut-off copies of real ENet traffic, straight at
 // the port. Prints what it saw; exits 0 when it was refused as busy.
+#include "net/InvitationCode.h"
 #include "net/NetMessage.h"
 
 #include <arpa/inet.h>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <enet/enet.h>
 #include <netinet/in.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/socket.h>
@@ -35,7 +38,7 @@ void sendBytes(ENetPeer* peer, std::uint8_t channel, const std::vector<std::uint
 }
 
 // Connects, misbehaves, and reports whether the host refused it as busy.
-bool tryToJoin(std::uint16_t port, std::mt19937& random) {
+bool tryToJoin(std::uint16_t port, std::uint32_t code, std::mt19937& random) {
     ENetHost* host = enet_host_create(nullptr, 1, net::kChannels, 0, 0);
     if (!host) {
         std::puts("net_probe: no UDP socket");
@@ -45,7 +48,7 @@ bool tryToJoin(std::uint16_t port, std::mt19937& random) {
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
     address.port = port;
-    ENetPeer* peer = enet_host_connect(host, &address, net::kChannels, 0);
+    ENetPeer* peer = enet_host_connect(host, &address, net::kChannels, code);
     bool connected = false;
     bool refusedBusy = false;
     bool disconnected = false;
@@ -129,18 +132,19 @@ void sendGarbage(std::uint16_t port, int count, std::mt19937& random) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::fputs("usage: net_probe PORT [DATAGRAMS] [SEED]\n", stderr);
+    if (argc < 3 || argc > 5) {
+        std::fputs("usage: net_probe PORT CODE [DATAGRAMS] [SEED]\n", stderr);
         return 2;
     }
     const int port = std::atoi(argv[1]);
-    const int datagrams = argc > 2 ? std::atoi(argv[2]) : 2000;
-    std::mt19937 random(argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1u);
+    const std::optional<std::uint32_t> code = net::parseInvitationCode(argv[2]);
+    const int datagrams = argc > 3 ? std::atoi(argv[3]) : 2000;
+    std::mt19937 random(argc > 4 ? static_cast<unsigned>(std::atoi(argv[4])) : 1u);
     if (port <= 0 || port > 65535 || datagrams < 0 || enet_initialize() != 0) {
-        std::fputs("usage: net_probe PORT [DATAGRAMS] [SEED]\n", stderr);
+        std::fputs("usage: net_probe PORT CODE [DATAGRAMS] [SEED]\n", stderr);
         return 2;
     }
-    const bool refused = tryToJoin(static_cast<std::uint16_t>(port), random);
+    const bool refused = tryToJoin(static_cast<std::uint16_t>(port), code.value_or(0), random);
     sendGarbage(static_cast<std::uint16_t>(port), datagrams, random);
     enet_deinitialize();
     return refused ? 0 : 1;
