@@ -42,6 +42,9 @@ std::vector<std::uint8_t> sealedFrames(const std::uint8_t* data, std::size_t siz
     replay::putU32(file, static_cast<std::uint32_t>(bodySize));
     replay::putU32(file, static_cast<std::uint32_t>(packedSize));
     replay::putU32(file, static_cast<std::uint32_t>(crc32(0L, body, static_cast<uInt>(bodySize))));
+    constexpr char kBuild[] = "corvantis fuzz";
+    file.push_back(sizeof kBuild - 1);
+    file.insert(file.end(), kBuild, kBuild + sizeof kBuild - 1);
     replay::putU32(
         file, static_cast<std::uint32_t>(crc32(0L, file.data(), static_cast<uInt>(file.size()))));
     file.insert(file.end(), packed.begin(), packed.begin() + static_cast<long>(packedSize));

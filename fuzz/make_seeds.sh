@@ -114,7 +114,8 @@ tone.au
 LIST
 # Replays: written here from docs/replay-format.md alone, not by the game's
 # writer, so the seeds also check the document: an empty game, a short one
-# with every kind of field, one long enough for digests, and bare frames.
+# with every kind of field, one long enough for digests, one in version 1's
+# layout, and bare frames.
 replays=$corpus/ReplayReader_fuzz
 mkdir -p "$replays"
 python3 - "$replays" <<'PY'
@@ -124,7 +125,7 @@ def count(v):
     while v >= 0x80:
         out += bytes([(v & 0x7F) | 0x80]); v >>= 7
     return out + bytes([v])
-def replay(name, frames):
+def replay(name, frames, version=2):
     body, steps = b"", 0
     for flags, n, extra in frames:
         digests = (steps + n) // 60 - steps // 60
@@ -132,8 +133,11 @@ def replay(name, frames):
         body += b"".join(struct.pack("<Q", 0x1234 + steps + i) for i in range(digests))
         steps += n
     packed = zlib.compress(body, 9)
-    head = b"CVRP" + struct.pack("<IIiQIQIII", 1, 7, 102, 0xABCDEF, len(frames), steps,
+    head = b"CVRP" + struct.pack("<IIiQIQIII", version, 7, 102, 0xABCDEF, len(frames), steps,
                                  len(body), len(packed), zlib.crc32(body))
+    if version >= 2:
+        build = b"corvantis 0.1.0+0123456789ab"
+        head += bytes([len(build)]) + build
     with open(f"{sys.argv[1]}/{name}.cvr", "wb") as out:
         out.write(head + struct.pack("<I", zlib.crc32(head)) + packed)
 step = struct.pack("<f", 1 / 60)
@@ -144,6 +148,8 @@ replay("empty", [])
 replay("short", [(0x01 | 0x02 | 0x40, 1, step + shake + mouse),
                  (0x08 | 0x10 | 0x04, 2, count(2) + stick), (0x20, 0, b""), (0x00, 1, b"")])
 replay("digests", [(0x01, 1, step)] + [(0x00, 1, b"")] * 130 + [(0x02, 70, mouse)])
+# Version 1, which names no build, is still read.
+replay("version1", [(0x01 | 0x02, 1, step + mouse), (0x00, 60, b"")], version=1)
 # Bare frames for the target to seal ('F', frame count, step count, frames).
 frames = (bytes([0x03, 1]) + step + mouse + bytes([0x1C, 2, 1]) + stick + bytes([0x20, 0, 0x00, 60])
           + struct.pack("<Q", 99))

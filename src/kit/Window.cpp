@@ -1,5 +1,7 @@
 #include "kit/Window.h"
 
+#include "kit/DisplayLoss.h"
+
 #include <SDL/SDL.h>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +179,8 @@ void Window::openVideoMode() {
     width_ = screen->w;
     height_ = screen->h;
     SDL_EnableUNICODE(1);
+    // The connection is open now: its loss ends the game instead of hanging it.
+    DisplayLoss::watch();
 }
 
 Window::~Window() {

@@ -13,6 +13,8 @@
 //   sends events.
 // - pollEvent hands out pending events as RawEvent, oldest first.
 // - Destruction closes the joysticks and the video system.
+// - A display that goes away while the window is open ends the process as
+//   DisplayLoss says, never through this destructor.
 
 #include "kit/RawEvent.h"
 

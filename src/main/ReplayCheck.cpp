@@ -1,6 +1,7 @@
 #include "main/ReplayCheck.h"
 
 #include "audio/SoundSystem.h"
+#include "kit/BuildName.h"
 #include "kit/Console.h"
 #include "main/StartUp.h"
 #include "resources/FontManager.h"
@@ -28,6 +29,12 @@ std::unique_ptr<ReplayPlayback> openReplay(const std::string& path) {
     if (!reader.open(path, rulesDigest())) {
         consoleLine(reader.error());
         return nullptr;
+    }
+    // Another build may compute another world from the same inputs: should
+    // the game go another way, the player knows the likely reason first.
+    if (!reader.build().empty() && reader.build() != buildName()) {
+        consoleLine("replay \"" + path + "\": recorded by " + reader.build() + ", played by " +
+                    buildName() + "; the game may go another way.");
     }
     return std::make_unique<ReplayPlayback>(std::move(reader), path);
 }

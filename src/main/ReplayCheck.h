@@ -7,7 +7,9 @@
 class ReplayPlayback;
 
 // The replay at `path`, refused (null, with its one console line) when it is
-// damaged, foreign or recorded under other rules than the content read.
+// damaged, foreign or recorded under other rules than the content read. A
+// file that names another build than this one gets a line naming both, and
+// opens all the same.
 std::unique_ptr<ReplayPlayback> openReplay(const std::string& path);
 
 // Plays every frame of the replay the play state watches, unseen: no frame

@@ -5,6 +5,8 @@
 #include "app/SystemSettings.h"
 #include "audio/SoundSystem.h"
 #include "kit/Clock.h"
+#include "kit/Console.h"
+#include "kit/DisplayLoss.h"
 #include "kit/GameFolder.h"
 #include "kit/Random.h"
 #include "kit/UserFolders.h"
@@ -14,6 +16,7 @@
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 #include "world/EntityRegistry.h"
+#include "world/NetworkGame.h"
 #include "world/PlayState.h"
 
 #include <algorithm>
@@ -30,6 +33,20 @@ float readVolume(const PlayerSettings& settings, const char* key) {
     }
     const float volume = settings.getFloat("sound", key);
     return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+}
+
+// The display went away mid-game: what the game keeps is kept, as quitting
+// would keep it, and nothing else runs (see DisplayLoss). The network partner
+// is told at once rather than left to its timeout; nothing here draws, plays
+// a sound or touches the window.
+void keepWhatTheGameKeeps() {
+    if (NetworkGame* network = playState.networkGame()) {
+        network->close();
+    }
+    const std::string saved = playState.recorder().finish();
+    if (!saved.empty()) {
+        consoleLine("This game's replay is saved as " + saved + ".");
+    }
 }
 
 } // namespace
@@ -95,6 +112,7 @@ void startUp() {
     // Opening the window takes the better part of start-up, on one core;
     // the big pictures of the first frame are decoded on another meanwhile.
     textureManager.prefetch(PlayState::texturesOnEntry());
+    DisplayLoss::setHook(keepWhatTheGameKeeps);
     windowManager.create(systemSettings.width, systemSettings.height, systemSettings.samples,
                          systemSettings.fullscreen, systemSettings.vsync);
     windowManager.setCaption("Corvantis");

@@ -9,7 +9,9 @@ void readSystemSettings();
 // they load from whatever it has mounted.
 void connectResourceCaches();
 
-// Settings, window and caption, resource caches, random seed.
+// Settings, window and caption, resource caches, random seed; and what is
+// kept should the display go away while the game runs (the replay, the
+// network partner told).
 void startUp();
 
 // Releases the world and the resource caches before the process-wide objects go.

@@ -11,8 +11,20 @@
 namespace replay {
 
 constexpr char kMagic[4] = {'C', 'V', 'R', 'P'};
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderSize = 52;
+// Version 2 names the build that recorded the file; version 1 files, which
+// do not, are still read.
+constexpr std::uint32_t kVersion = 2;
+constexpr std::uint32_t kOldestVersion = 1;
+// The fields both versions share, before version 2's build name and the
+// header's checksum.
+constexpr std::size_t kHeaderFields = 48;
+constexpr std::size_t kVersion1HeaderSize = kHeaderFields + 4;
+// A build name is printable ASCII of at most this many bytes.
+constexpr std::size_t kLongestBuild = 64;
+// Version 2's header: the fields, the name's length (u8), the name, the checksum.
+constexpr std::size_t headerSize(std::size_t buildLength) {
+    return kHeaderFields + 1 + buildLength + 4;
+}
 // A world digest follows the frame in which step 60, 120, 180... ran.
 constexpr std::uint64_t kDigestEvery = 60;
 // Files above this are refused unread; a game of ten hours takes a few

@@ -2,6 +2,7 @@
 
 #include "replay/ReplayFormat.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -134,18 +135,33 @@ bool ReplayReader::openBytes(std::vector<std::uint8_t> bytes, const std::string&
         return fail(name,
                     bytes.size() < sizeof kMagic ? "truncated (no header)" : "not a replay file");
     }
-    if (bytes.size() < kHeaderSize) {
+    const std::uint32_t version = bytes.size() >= 8 ? getU32(bytes.data() + 4) : 0;
+    std::size_t headerBytes = kVersion1HeaderSize;
+    if (version == 2 && bytes.size() > kHeaderFields) {
+        headerBytes = headerSize(bytes[kHeaderFields]);
+    }
+    if (bytes.size() < headerBytes) {
         return fail(name, "truncated (header of " + std::to_string(bytes.size()) + " bytes)");
     }
     const std::uint8_t* h = bytes.data();
-    const std::uint32_t version = getU32(h + 4);
-    if (version != kVersion) {
-        return fail(name, "version " + std::to_string(version) + ", this game reads version " +
-                              std::to_string(kVersion));
+    if (version < kOldestVersion || version > kVersion) {
+        return fail(name, "version " + std::to_string(version) + ", this game reads versions " +
+                              std::to_string(kOldestVersion) + " to " + std::to_string(kVersion));
     }
-    if (getU32(h + 48) != crc32(0L, h, 48)) {
+    const std::size_t checksumAt = headerBytes - 4;
+    if (getU32(h + checksumAt) != crc32(0L, h, static_cast<uInt>(checksumAt))) {
         return fail(name, "corrupt (header checksum)");
     }
+    if (version >= 2) {
+        const std::size_t length = h[kHeaderFields];
+        const char* text = reinterpret_cast<const char*>(h + kHeaderFields + 1);
+        if (length > kLongestBuild ||
+            !std::all_of(text, text + length, [](char c) { return c >= 0x20 && c <= 0x7e; })) {
+            return fail(name, "corrupt (build name)");
+        }
+        build_.assign(text, length);
+    }
+    version_ = version;
     seed_ = getU32(h + 8);
     firstEntityId_ = static_cast<std::int32_t>(getU32(h + 12));
     rules_ = getU64(h + 16);
@@ -161,7 +177,7 @@ bool ReplayReader::openBytes(std::vector<std::uint8_t> bytes, const std::string&
         return fail(name, "recorded with other rules (config.ini, particle.ini or the game "
                           "settings differ)");
     }
-    const std::size_t packedHere = bytes.size() - kHeaderSize;
+    const std::size_t packedHere = bytes.size() - headerBytes;
     if (packedHere < packedSize) {
         return fail(name, "truncated (" + std::to_string(packedHere) + " of " +
                               std::to_string(packedSize) + " packed bytes)");
@@ -179,7 +195,7 @@ bool ReplayReader::openBytes(std::vector<std::uint8_t> bytes, const std::string&
     body_.resize(bodySize);
     uLongf unpacked = bodySize;
     const int status =
-        uncompress(body_.data(), &unpacked, h + kHeaderSize, static_cast<uLong>(packedSize));
+        uncompress(body_.data(), &unpacked, h + headerBytes, static_cast<uLong>(packedSize));
     if (status != Z_OK || unpacked != bodySize) {
         return fail(name,
                     status == Z_MEM_ERROR ? "out of memory" : "corrupt (frames do not unpack)");

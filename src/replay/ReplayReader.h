@@ -47,6 +47,10 @@ public:
     std::uint32_t seed() const { return seed_; }
     std::int32_t firstEntityId() const { return firstEntityId_; }
     std::uint64_t rulesDigest() const { return rules_; }
+    std::uint32_t version() const { return version_; }
+    // The build that recorded the file; empty for a version 1 file, which
+    // does not say.
+    const std::string& build() const { return build_; }
     std::uint32_t frames() const { return frames_; }
     std::uint64_t steps() const { return steps_; }
     const std::string& error() const { return error_; }
@@ -63,6 +67,8 @@ private:
     // Decodes one frame at the cursor; an empty reason means success.
     std::string decode(Cursor& cursor, ReplayFrame& frame) const;
 
+    std::uint32_t version_ = 0;
+    std::string build_;
     std::uint32_t seed_ = 0;
     std::int32_t firstEntityId_ = 0;
     std::uint64_t rules_ = 0;

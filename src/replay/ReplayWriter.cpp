@@ -1,8 +1,10 @@
 #include "replay/ReplayWriter.h"
 
 #include "kit/AtomicFile.h"
+#include "kit/BuildName.h"
 #include "replay/ReplayFormat.h"
 
+#include <algorithm>
 #include <bit>
 #include <string_view>
 #include <zlib.h>
@@ -66,7 +68,20 @@ void putCount(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 ReplayWriter::ReplayWriter(std::uint32_t seed, std::int32_t firstEntityId,
                            std::uint64_t rulesDigest)
-    : seed_(seed), firstEntityId_(firstEntityId), rules_(rulesDigest) {}
+    : seed_(seed), firstEntityId_(firstEntityId), rules_(rulesDigest) {
+    setBuild(buildName());
+}
+
+void ReplayWriter::setBuild(std::string build) {
+    // Whatever is asked, the file holds a name the reader takes.
+    build.resize(std::min(build.size(), kLongestBuild));
+    for (char& c : build) {
+        if (c < 0x20 || c > 0x7e) {
+            c = '?';
+        }
+    }
+    build_ = std::move(build);
+}
 
 std::uint64_t ReplayWriter::digestsDueIn(std::uint32_t steps) const {
     return digestsDue(steps_, steps);
@@ -132,6 +147,8 @@ std::vector<std::uint8_t> ReplayWriter::bytes() const {
     putU32(out, static_cast<std::uint32_t>(packed.size()));
     putU32(out,
            static_cast<std::uint32_t>(crc32(0L, body_.data(), static_cast<uInt>(body_.size()))));
+    out.push_back(static_cast<std::uint8_t>(build_.size()));
+    out.insert(out.end(), build_.begin(), build_.end());
     putU32(out, static_cast<std::uint32_t>(crc32(0L, out.data(), static_cast<uInt>(out.size()))));
     out.insert(out.end(), packed.begin(), packed.end());
     return out;

@@ -5,6 +5,7 @@
 // Each frame stores only what changed since the frame before, so a frame in
 // which nobody touches anything costs two bytes before packing. The world
 // digests due in a frame (one after every 60th step) are handed in with it.
+// The file names the build that wrote it (kit/BuildName).
 
 #include "replay/FrameInput.h"
 
@@ -26,6 +27,11 @@ public:
     // digests is not the number due.
     bool add(const FrameInput& frame, std::span<const std::uint64_t> digests);
 
+    // The build named in the file: this one's unless a test writes another
+    // build's file (cut to replay::kLongestBuild bytes).
+    void setBuild(std::string build);
+    const std::string& build() const { return build_; }
+
     std::uint64_t steps() const { return steps_; }
     std::uint32_t seed() const { return seed_; }
     std::uint32_t frames() const { return frames_; }
@@ -42,6 +48,7 @@ private:
     std::uint32_t seed_;
     std::int32_t firstEntityId_;
     std::uint64_t rules_;
+    std::string build_;
     std::uint32_t frames_ = 0;
     std::uint64_t steps_ = 0;
     FrameInput last_; // what the reader will hold before the next frame

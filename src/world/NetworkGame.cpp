@@ -5,6 +5,8 @@
 #include "app/SystemSettings.h"
 #include "audio/SoundSystem.h"
 #include "display/DisplayList.h"
+#include "kit/BuildName.h"
+#include "kit/Clock.h"
 #include "kit/Console.h"
 #include "net/InvitationCode.h"
 #include "net/LocalAddresses.h"
@@ -16,10 +18,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-
-#ifndef CORVANTIS_BUILD
-#define CORVANTIS_BUILD "unknown"
-#endif
 
 namespace {
 
@@ -110,7 +108,7 @@ std::string hex(std::uint64_t value) {
 } // namespace
 
 std::string NetworkGame::build() {
-    return std::string("corvantis ") + CORVANTIS_BUILD;
+    return buildName();
 }
 
 bool NetworkGame::host(std::uint16_t port, std::uint32_t timeoutMs) {

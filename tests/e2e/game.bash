@@ -49,6 +49,16 @@ fail() {
     exit 1
 }
 
+# A digest or replay that disagrees is never a matter of timing: written
+# down where the test command asks (scripts/test), so that a second try of a
+# driven script cannot hide it. The caller fails as well.
+note_disagreement() {
+    if [ -n "${CORVANTIS_E2E_DISAGREEMENTS:-}" ]; then
+        echo "e2e.$(basename "$0" .sh): $*" >>"$CORVANTIS_E2E_DISAGREEMENTS"
+    fi
+    return 0
+}
+
 # The default settings with the window made small for the software renderer
 # (320 x 240 unless a width and height are given), beside links to the rest of
 # the default game (content settings, data archive, sounds and music), which

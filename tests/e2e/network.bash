@@ -174,7 +174,10 @@ check_figures() {
     figures=$(line_with "$console" "Network game:")
     [ -n "$figures" ] || network_fail "the $side printed no figures"
     echo "$side: $figures"
-    [[ "$(<"$console")" != *"out of step"* ]] || network_fail "the $side went out of step"
+    if [[ "$(<"$console")" == *"out of step"* ]]; then
+        note_disagreement "the $side went out of step"
+        network_fail "the $side went out of step"
+    fi
     local steps digests
     steps=$(sed -E 's/.*Network game: ([0-9]+) steps shared.*/\1/' <<<"$figures")
     digests=$(sed -E 's/.* ([0-9]+) digests compared.*/\1/' <<<"$figures")
@@ -190,8 +193,10 @@ verify_replays() {
     local replays=("$1"/data/corvantis/replays/*.cvreplay)
     [ -f "${replays[0]}" ] || network_fail "no replay in $1/data"
     for replay in "${replays[@]}"; do
-        output=$(cd "$1" && "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --verify "$replay" 2>&1) ||
+        if ! output=$(cd "$1" && "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --verify "$replay" 2>&1); then
+            note_disagreement "$(basename "$replay") does not verify"
             network_fail "$replay does not verify: $output"
+        fi
         echo "verified $(basename "$replay"): $(line_with <(echo "$output") "final digest")"
     done
 }

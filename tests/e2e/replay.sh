@@ -51,13 +51,18 @@ run_game() {
 digests=()
 for tunables in "" "glibc.cpu.hwcaps=-AVX2,-FMA"; do
     run_game env GLIBC_TUNABLES="$tunables" "$RUN_DIR/corvantis" --verify "$replay"
-    [ "$STATUS" -eq 0 ] || fail "--verify exit code $STATUS with GLIBC_TUNABLES='$tunables': $OUT"
-    [[ "$OUT" == *$'\nreplay verified' ]] || fail "--verify said: $OUT"
+    if [ "$STATUS" -ne 0 ] || [[ "$OUT" != *$'\nreplay verified' ]]; then
+        note_disagreement "--verify with GLIBC_TUNABLES='$tunables' did not verify"
+        fail "--verify exit code $STATUS with GLIBC_TUNABLES='$tunables': $OUT"
+    fi
     digest=$(sed -n 's/^final digest \([0-9a-f]*\) after \([0-9]*\) steps$/\1 \2/p' <<<"$OUT")
     [ -n "$digest" ] || fail "no final digest in: $OUT"
     digests+=("$digest")
 done
-[ "${digests[0]}" = "${digests[1]}" ] || fail "final digests differ: ${digests[*]}"
+if [ "${digests[0]}" != "${digests[1]}" ]; then
+    note_disagreement "final digests differ: ${digests[*]}"
+    fail "final digests differ: ${digests[*]}"
+fi
 steps=${digests[0]#* }
 [ "$steps" -ge 300 ] || fail "only $steps steps recorded"
 echo "verified: final digest ${digests[0]}"
@@ -79,7 +84,10 @@ expect_exit 60 0
 xdotool keyup Tab
 console=$(<"$WORK/console.log")
 [[ "$console" == *"Replay ended."* ]] || fail "the replay did not play to its end"
-[[ "$console" != *"differs from the recording"* ]] || fail "the replay went another way"
+if [[ "$console" == *"differs from the recording"* ]]; then
+    note_disagreement "the watched replay went another way"
+    fail "the replay went another way"
+fi
 [ -n "$(first_screenshot)" ] || fail "no screenshot while watching"
 echo "watched to the end in a 640 x 480 window, with a screenshot"
 
@@ -88,11 +96,11 @@ bad="$WORK/bad"
 mkdir -p "$bad"
 head -c 30 "$replay" >"$bad/cut.cvreplay"
 cp "$replay" "$bad/version.cvreplay"
-printf '\x02' | dd of="$bad/version.cvreplay" bs=1 seek=4 conv=notrunc status=none
+printf '\x03' | dd of="$bad/version.cvreplay" bs=1 seek=4 conv=notrunc status=none
 head -c 4096 /dev/urandom >"$bad/noise.cvreplay"
 cases=(
     "cut.cvreplay|truncated (header of 30 bytes)"
-    "version.cvreplay|version 2, this game reads version 1"
+    "version.cvreplay|version 3, this game reads versions 1 to 2"
     "noise.cvreplay|not a replay file"
     "missing.cvreplay|No such file or directory"
 )

@@ -1,7 +1,9 @@
-// Replay files: what the writer saves the reader gives back bit for bit;
-// damaged, foreign, other-version and other-rules files are refused with one
-// line naming the file and the reason; and a plausible game is small.
+// Replay files: what the writer saves the reader gives back bit for bit,
+// with the build that wrote it; version 1 files, which name no build, still
+// read; damaged, foreign, other-version and other-rules files are refused
+// with one line naming the file and the reason; and a plausible game is small.
 
+#include "kit/BuildName.h"
 #include "replay/ReplayFormat.h"
 #include "replay/ReplayReader.h"
 #include "replay/ReplayWriter.h"
@@ -110,6 +112,8 @@ TEST(ReplayFile, WhatIsSavedReadsBackBitForBit) {
     EXPECT_EQ(reader.seed(), kSeed);
     EXPECT_EQ(reader.firstEntityId(), kFirstId);
     EXPECT_EQ(reader.rulesDigest(), kRules);
+    EXPECT_EQ(reader.version(), replay::kVersion);
+    EXPECT_EQ(reader.build(), buildName());
     EXPECT_EQ(reader.frames(), frames.size());
     EXPECT_EQ(reader.steps(), writer.steps());
     ReplayFrame frame;
@@ -193,7 +197,8 @@ TEST(ReplayFile, TheWriterWantsExactlyTheDigestsDue) {
 }
 
 // A file around hand-made frame bytes, with correct sizes and checksums, so
-// that the reader's checks of the frames themselves are reached.
+// that the reader's checks of the frames themselves are reached. Its header
+// is version 1's, which names no build: the reader still takes it.
 std::vector<std::uint8_t> fileAround(const std::vector<std::uint8_t>& body, std::uint32_t frames,
                                      std::uint64_t steps) {
     uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
@@ -201,7 +206,7 @@ std::vector<std::uint8_t> fileAround(const std::vector<std::uint8_t>& body, std:
     compress2(packed.data(), &packedSize, body.data(), static_cast<uLong>(body.size()), 9);
     packed.resize(packedSize);
     std::vector<std::uint8_t> out{'C', 'V', 'R', 'P'};
-    replay::putU32(out, replay::kVersion);
+    replay::putU32(out, 1);
     replay::putU32(out, kSeed);
     replay::putU32(out, static_cast<std::uint32_t>(kFirstId));
     replay::putU64(out, kRules);
@@ -215,10 +220,58 @@ std::vector<std::uint8_t> fileAround(const std::vector<std::uint8_t>& body, std:
     return out;
 }
 
+// The header's checksum made right again after a change, where the file's
+// version puts it.
 void resealHeader(std::vector<std::uint8_t>& file) {
-    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, file.data(), 48));
-    for (int i = 0; i < 4; ++i) {
-        file[48 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    const std::size_t at =
+        file[4] == 1 ? replay::kHeaderFields : replay::headerSize(file[replay::kHeaderFields]) - 4;
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, file.data(), at));
+    for (std::size_t i = 0; i < 4; ++i) {
+        file[at + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    }
+}
+
+TEST(ReplayFile, AVersion1FileStillReadsAndNamesNoBuild) {
+    const std::vector<std::uint8_t> body{0x01, 2, 0, 0, 0x80, 0x3f, 0x00, 60,
+                                         1,    2, 3, 4, 5,    6,    7,    8};
+    ReplayReader reader;
+    ASSERT_TRUE(reader.openBytes(fileAround(body, 2, 62), "old.cvr", kRules)) << reader.error();
+    EXPECT_EQ(reader.version(), 1u);
+    EXPECT_EQ(reader.build(), "");
+    EXPECT_EQ(reader.seed(), kSeed);
+    ReplayFrame frame;
+    ASSERT_TRUE(reader.next(frame));
+    EXPECT_EQ(frame.input.steps, 2u);
+    EXPECT_EQ(frame.input.stepSeconds, 1.0f);
+    ASSERT_TRUE(reader.next(frame));
+    EXPECT_EQ(frame.input.steps, 60u);
+    EXPECT_EQ(frame.digests, std::vector<std::uint64_t>{0x0807060504030201ull});
+    EXPECT_FALSE(reader.next(frame));
+}
+
+// The build a file names is what the writer was given, made fit to read:
+// printable, and no longer than the format allows.
+TEST(ReplayFile, TheBuildNamedIsTheWritersFitToRead) {
+    struct Case {
+        const char* name;
+        std::string given;
+        std::string read;
+    };
+    const Case cases[] = {
+        {"another build", "corvantis 0.9.0+0123456789ab", "corvantis 0.9.0+0123456789ab"},
+        {"none", "", ""},
+        {"too long", std::string(100, 'x'), std::string(replay::kLongestBuild, 'x')},
+        {"unprintable bytes", "a\nb\x7f\xc3\xa9", "a?b???"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayWriter writer(kSeed, kFirstId, kRules);
+        writer.setBuild(c.given);
+        addFrame(writer, FrameInput{});
+        ReplayReader reader;
+        ASSERT_TRUE(reader.openBytes(writer.bytes(), "named.cvr", kRules)) << reader.error();
+        EXPECT_EQ(reader.build(), c.read);
+        EXPECT_EQ(reader.frames(), 1u);
     }
 }
 
@@ -247,8 +300,27 @@ TEST(ReplayFile, BadFilesAreRefusedWithOneLineNamingFileAndReason) {
         {"a zip archive", {'P', 'K', 3, 4, 20, 0, 0, 0}, "not a replay file"},
         {"header cut short", changed([](auto& b) { b.resize(20); }),
          "truncated (header of 20 bytes)"},
-        {"another version", changed([](auto& b) { b[4] = 2; }),
-         "version 2, this game reads version 1"},
+        {"another version", changed([](auto& b) { b[4] = 3; }),
+         "version 3, this game reads versions 1 to 2"},
+        {"no version", changed([](auto& b) { b[4] = 0; }),
+         "version 0, this game reads versions 1 to 2"},
+        {"a build name cut off", changed([](auto& b) { b.resize(replay::kHeaderFields + 3); }),
+         "truncated (header of 51 bytes)"},
+        {"a changed build name", changed([](auto& b) { b[replay::kHeaderFields + 1] ^= 1; }),
+         "corrupt (header checksum)"},
+        {"a build name with a control byte", changed([](auto& b) {
+             b[replay::kHeaderFields + 2] = '\n';
+             resealHeader(b);
+         }),
+         "corrupt (build name)"},
+        {"a build name too long", changed([](auto& b) {
+             const std::size_t length = b[replay::kHeaderFields];
+             b.insert(b.begin() + static_cast<long>(replay::kHeaderFields + 1 + length),
+                      replay::kLongestBuild + 1 - length, 'x');
+             b[replay::kHeaderFields] = replay::kLongestBuild + 1;
+             resealHeader(b);
+         }),
+         "corrupt (build name)"},
         {"a changed seed", changed([](auto& b) { b[8] ^= 1; }), "corrupt (header checksum)"},
         {"frames cut short", changed([](auto& b) { b.resize(b.size() - 10); }), "truncated ("},
         {"bytes appended", changed([](auto& b) { b.push_back(0); }),
@@ -364,7 +436,8 @@ TEST(ReplayFile, AThreeMinuteGameTakesWellUnderAMegabyte) {
     }
     const std::vector<std::uint8_t> file = writer.bytes();
     const std::size_t size = file.size();
-    const std::size_t unpacked = replay::kHeaderSize + replay::getU32(file.data() + 36);
+    const std::size_t unpacked =
+        replay::headerSize(writer.build().size()) + replay::getU32(file.data() + 36);
     std::printf("a %d-minute game: %zu bytes, %zu bytes per minute (%zu unpacked)\n", kSeconds / 60,
                 size, size * 60 / kSeconds, unpacked * 60 / kSeconds);
     EXPECT_LT(size, 256u * 1024u);
