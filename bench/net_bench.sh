@@ -24,6 +24,7 @@ for rtt in 0 50 100 200; do
     start_host "$HOST_PORT"
     find_window
     wait_for_line "$HOST_DIR/console.log" "Hosting a network game" 20
+    read_host_code
     start_play "bench-$rtt"
     start_relay $((rtt / 2)) $((rtt / 20)) 2
     start_joiner "127.0.0.1:$RELAY_PORT"

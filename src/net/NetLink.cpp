@@ -114,14 +114,19 @@ bool NetLink::listen(std::uint16_t port, std::size_t largestPacket, std::uint32_
 }
 
 ENetPeer* NetLink::connect(const std::string& name, std::uint16_t port, std::size_t largestPacket,
-                           std::uint32_t code, std::string& error) {
+                           std::uint32_t code, std::string& error, const std::string& from) {
     ENetAddress address{};
     if (enet_address_set_host(&address, name.c_str()) != 0) {
         error = "no such host: " + name;
         return nullptr;
     }
     address.port = port;
-    if (!start(nullptr, 1, largestPacket, error)) {
+    ENetAddress local{};
+    if (!from.empty() && enet_address_set_host_ip(&local, from.c_str()) != 0) {
+        error = "no such local address: " + from;
+        return nullptr;
+    }
+    if (!start(from.empty() ? nullptr : &local, 1, largestPacket, error)) {
         return nullptr;
     }
     ENetPeer* peer = enet_host_connect(host_, &address, kChannels, code);

@@ -60,10 +60,10 @@ public:
     // carrying `code` get in.
     bool listen(std::uint16_t port, std::size_t largestPacket, std::uint32_t code,
                 std::string& error);
-    // Starts connecting with the invitation `code`; the Connected event says
-    // it worked.
+    // Starts connecting with the invitation `code`, from the local address
+    // `from` when one is given; the Connected event says it worked.
     ENetPeer* connect(const std::string& address, std::uint16_t port, std::size_t largestPacket,
-                      std::uint32_t code, std::string& error);
+                      std::uint32_t code, std::string& error, const std::string& from = {});
     bool open() const { return host_ != nullptr; }
     // The port really listened on (the one asked for, or the one given for 0).
     std::uint16_t port() const;

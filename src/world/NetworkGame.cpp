@@ -64,6 +64,10 @@ constexpr std::uint32_t kMostRefusedInARow = 30;
 constexpr std::size_t kMostTimedSends = 256;
 // Quitting waits this long at most for the other side to hear the goodbye.
 constexpr std::uint32_t kFarewellMs = 300;
+// ENet gives up on a peer that answers nothing a little after the game's own
+// timeout, so that the game's check of progress, which names the cause,
+// comes first.
+constexpr std::uint32_t kEnetGraceMs = 2000;
 // Digests kept from the other side ahead of ours.
 constexpr std::size_t kMostDigestsAhead = 8;
 
@@ -147,7 +151,7 @@ bool NetworkGame::join(const std::string& address, std::uint16_t port, std::uint
         consoleLine("Cannot join " + partnerName_ + ": " + error + ".");
         return false;
     }
-    net::NetLink::setTimeout(partner_, timeoutMs_);
+    net::NetLink::setTimeout(partner_, timeoutMs_ + kEnetGraceMs);
     stage_ = Stage::Connecting;
     stageSince_ = Clock::now();
     consoleLine("Joining the network game at " + partnerName_ + "...");
@@ -226,7 +230,7 @@ void NetworkGame::onConnected(ENetPeer* peer) {
         }
         return;
     }
-    net::NetLink::setTimeout(peer, timeoutMs_);
+    net::NetLink::setTimeout(peer, timeoutMs_ + kEnetGraceMs);
     if (partner_) {
         // One joiner at a time: the newcomer hears why, then goes.
         consoleLine("Refused a player from " + net::NetLink::addressOf(peer) +

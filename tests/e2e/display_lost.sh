@@ -97,7 +97,7 @@ grep -q "^Network game: " "$HOST_DIR/console.log" || network_fail "the host prin
 # Told, the joiner knows at once; left to its timeout it would take 5 s and
 # say so.
 wait_for_line "$JOIN_DIR/console.log" "The host left the game." 3
-[[ "$(<"$JOIN_DIR/console.log")" != *"has not been heard from"* ]] ||
+[[ "$(<"$JOIN_DIR/console.log")" != *"made no progress for"* ]] ||
     network_fail "the joiner was not told the host left"
 sleep 1
 kill -0 "$JOIN_PID" 2>/dev/null || network_fail "the joiner did not play on"

@@ -65,8 +65,9 @@ stop_joiner_display() {
     JOIN_X_PID=""
 }
 
-# The joiner on a display of its own: keys go to the focused window, and
-# each game must keep its focus while both are driven at once.
+# The joiner on a display of its own, joining $1 with the code $2 (the
+# host's by default): keys go to the focused window, and each game must
+# keep its focus while both are driven at once.
 start_joiner() {
     local fd_file="$WORK/joiner-display"
     stop_joiner_display
@@ -81,7 +82,8 @@ start_joiner() {
     JOIN_DISPLAY=":$(<"$fd_file")"
     (cd "$JOIN_DIR" && DISPLAY=$JOIN_DISPLAY XDG_DATA_HOME="$JOIN_DIR/data" \
         XDG_CONFIG_HOME="$JOIN_DIR/config" \
-        exec "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --join "$1" >console.log 2>&1) &
+        exec "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --join "$1" --code "${2:-$HOST_CODE}" \
+        >console.log 2>&1) &
     JOIN_PID=$!
 }
 
@@ -90,8 +92,16 @@ start_host_playing() {
     start_host "$1"
     find_window
     wait_for_line "$HOST_DIR/console.log" "Hosting a network game on UDP port $1" 20
+    read_host_code
     start_play host-playing
     [ "$found" -ge 50 ] || network_fail "the host's ship never showed"
+}
+
+# The invitation code the host's console shows, in HOST_CODE.
+read_host_code() {
+    HOST_CODE=$(sed -nE 's/.*with the invitation code ([0-9A-Z]{3}-[0-9A-Z]{3}).*/\1/p' \
+        "$HOST_DIR/console.log" | tail -n 1)
+    [ -n "$HOST_CODE" ] || network_fail "the host showed no invitation code"
 }
 
 # Waits up to $3 seconds for the console $1 to hold a line containing $2.

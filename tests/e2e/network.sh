@@ -7,9 +7,8 @@
 # host's port (ENet's checksums drop the datagrams; the refused player's
 # messages never reach the game). The joiner quits: both sides compared every digest and agree,
 # and both replays verify. A new joiner is taken in, and killed (SIGKILL):
-# the host plays on, its second ship gone within the timeout. Last, a false
-# joiner reports a world digest that differs from the host's: the host names
-# the step, saves its replay and plays on alone.
+# the host plays on, its second ship gone within the timeout. (Joiners that
+# lie or misbehave are network_hostile.sh's.)
 source "$(dirname "$0")/game.bash"
 source "$(dirname "$0")/network.bash"
 
@@ -41,10 +40,10 @@ wait_for_line "$JOIN_DIR/console.log" "playing as the second player" 60
 wait_for_line "$HOST_DIR/console.log" "A second player joined" 5
 
 play_together $((PLAY_SECONDS / 2)) 7
-probe=$("$BUILD_DIR/tests/tools/net_probe" "$port" 3000 11) ||
+probe=$("$BUILD_DIR/tests/tools/net_probe" "$port" "$HOST_CODE" 3000 11) ||
     network_fail "the third player was not refused: $probe"
 echo "$probe"
-wait_for_line "$HOST_DIR/console.log" "Refused a player from" 5
+wait_for_line "$HOST_DIR/console.log" "a second player is already in the game" 5
 play_together $((PLAY_SECONDS / 2)) 8
 
 capture together
@@ -67,17 +66,9 @@ kill -9 "$JOIN_PID"
 killed_at=$(date +%s.%N)
 JOIN_PID=""
 expect_killed_noticed "$killed_at" joiner host "$HOST_DIR/console.log" \
-    "has not been heard from for 5.0 s"
+    "The second player made no progress for 5.0 s"
 
-# A joiner whose world went another way: the host finds out at the first
-# digest, saves its replay, and plays on.
-false_joiner=$(cd "$HOST_DIR" && "$BUILD_DIR/tests/tools/net_false_joiner" "$port") ||
-    network_fail "the host did not end the game with the false joiner: $false_joiner"
-echo "$false_joiner"
-wait_for_line "$HOST_DIR/console.log" "The two games went out of step at step" 5
-wait_for_line "$HOST_DIR/console.log" "This game's replay is saved as" 5
-echo "host: $(line_with "$HOST_DIR/console.log" "went out of step")"
-sleep 2
+sleep 1
 kill -0 "$GAME_PID" 2>/dev/null || network_fail "the host did not play on"
 send_key_until_exit F10 5
 expect_exit 10 0

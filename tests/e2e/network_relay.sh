@@ -22,7 +22,7 @@ kill -9 "$GAME_PID"
 killed_at=$(date +%s.%N)
 GAME_PID=""
 expect_killed_noticed "$killed_at" host joiner "$JOIN_DIR/console.log" \
-    "The host has not been heard from for 5.0 s"
+    "The host made no progress for 5.0 s"
 stop_relay
 check_figures "$JOIN_DIR/console.log" joiner $((PLAY_SECONDS * 60 / 2))
 

@@ -1,9 +1,10 @@
 // net_hostile_peer: plays one kind of unwelcome or broken joiner at a hosted
 // game on this machine, and reports what the host did and how long it took.
 //
-//   net_hostile_peer PORT CODE MODE     (run where config.ini and particle.ini are)
+//   net_hostile_peer PORT CODE MODE [FROM]   (run where config.ini and particle.ini are)
 //
-// CODE is the host's invitation code (as its console shows it). MODE:
+// CODE is the host's invitation code (as its console shows it); FROM, a
+// loopback address to send from (the host keeps account per address). MODE:
 //   no-code      connects with no code at all
 //   wrong-code   six connects with a wrong code, one after another
 //   greet-mute   connects with the code and never greets
@@ -14,6 +15,7 @@
 //   flood        joins the game, and from a second connection floods the host
 //                with greetings and connect requests with wrong codes; reports
 //                the host's steps a second meanwhile, as its inputs show them
+//                (the wrong codes come from 127.0.0.250)
 // Prints one line "net_hostile_peer: MODE: <what happened> after <s> s" and
 // exits 0 when the host did what a host must (refused, or let the peer go).
 #include "net/InvitationCode.h"
@@ -47,9 +49,9 @@ int report(const std::string& mode, bool ok, const std::string& what, double sec
 // A joiner that does as much of a real one as its mode lets it.
 class Peer {
 public:
-    Peer(std::uint16_t port, std::uint32_t code) {
+    Peer(std::uint16_t port, std::uint32_t code, const std::string& from) {
         std::string error;
-        host_ = link_.connect("127.0.0.1", port, net::kLargestMessage, code, error);
+        host_ = link_.connect("127.0.0.1", port, net::kLargestMessage, code, error, from);
         if (!host_) {
             std::printf("net_hostile_peer: %s\n", error.c_str());
         }
@@ -220,12 +222,13 @@ int untilLetGo(Peer& peer, const std::string& mode, bool progress, bool inputs, 
     return report(mode, false, "still held", since(start));
 }
 
-int codeAttempts(std::uint16_t port, std::uint32_t code, const std::string& mode, int attempts) {
+int codeAttempts(std::uint16_t port, std::uint32_t code, const std::string& mode, int attempts,
+                 const std::string& from) {
     const auto start = SteadyClock::now();
     std::string answers;
     bool last = false;
     for (int i = 0; i < attempts; ++i) {
-        Peer peer(port, code);
+        Peer peer(port, code, from);
         const auto tried = SteadyClock::now();
         std::optional<net::NetLink::GateAnswer> answer;
         while (!answer && since(tried) < 5.0) {
@@ -247,8 +250,11 @@ int codeAttempts(std::uint16_t port, std::uint32_t code, const std::string& mode
     return report(mode, ok, "answered " + answers, since(start));
 }
 
-int flood(std::uint16_t port, std::uint32_t code, Peer& partner) {
-    Peer flooder(port, code);
+// Where the flood's connect requests with wrong codes come from.
+const std::string kStrangers = "127.0.0.250";
+
+int flood(std::uint16_t port, std::uint32_t code, Peer& partner, const std::string& from) {
+    Peer flooder(port, code, from);
     const auto start = SteadyClock::now();
     const std::uint64_t first = partner.hostNewest();
     double measuredFrom = -1.0;
@@ -262,7 +268,7 @@ int flood(std::uint16_t port, std::uint32_t code, Peer& partner) {
             ++sent;
         }
         flooder.link().flush();
-        Peer stranger(port, code ^ 1); // a connect request with a wrong code
+        Peer stranger(port, code ^ 1, kStrangers); // a connect request with a wrong code
         stranger.service(false, false, false, false);
         if (measuredFrom < 0.0 && since(start) > 2.0) {
             measuredFrom = since(start);
@@ -282,8 +288,8 @@ int flood(std::uint16_t port, std::uint32_t code, Peer& partner) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::atoi(argv[1]) <= 0) {
-        std::fputs("usage: net_hostile_peer PORT CODE MODE\n", stderr);
+    if (argc < 4 || argc > 5 || std::atoi(argv[1]) <= 0) {
+        std::fputs("usage: net_hostile_peer PORT CODE MODE [FROM]\n", stderr);
         return 2;
     }
     const auto port = static_cast<std::uint16_t>(std::atoi(argv[1]));
@@ -294,13 +300,14 @@ int main(int argc, char** argv) {
     }
     const std::uint32_t code = *parsed;
     const std::string mode = argv[3];
+    const std::string from = argc > 4 ? argv[4] : "";
     if (mode == "no-code") {
-        return codeAttempts(port, 0, mode, 1);
+        return codeAttempts(port, 0, mode, 1, from);
     }
     if (mode == "wrong-code") {
-        return codeAttempts(port, code ^ 0x155, mode, 6);
+        return codeAttempts(port, code ^ 0x155, mode, 6, from);
     }
-    Peer peer(port, code);
+    Peer peer(port, code, from);
     if (!peer.ok()) {
         return 1;
     }
@@ -321,13 +328,13 @@ int main(int argc, char** argv) {
         return untilLetGo(peer, mode, false, false, false, false);
     }
     if (mode == "bad-batches") {
-        return untilLetGo(peer, mode, false, true, false, true);
+        return untilLetGo(peer, mode, false, false, false, true);
     }
     if (mode == "desync") {
         return untilLetGo(peer, mode, false, true, true, false);
     }
     if (mode == "flood") {
-        return flood(port, code, peer);
+        return flood(port, code, peer, from);
     }
     std::fputs("net_hostile_peer: unknown mode\n", stderr);
     return 2;
