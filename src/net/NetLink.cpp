@@ -23,6 +23,11 @@ bool enetReady() {
 // that requests in their handshake never fill every place.
 constexpr std::size_t kHostPeers = 8;
 constexpr std::uint32_t kPingIntervalMs = 100;
+// What ENet may hold of a peer's packets not yet handed to the game: well
+// above what a peer can have in flight (ENet's window is 64 KB), so that a
+// burst of the game so far read in one go is never refused and sent again,
+// and still a bound on what a peer can make us keep.
+constexpr std::size_t kMostWaitingData = 1u << 20;
 // A connection not through its handshake within this long is dropped: a
 // request from a forged address never finishes it.
 constexpr std::uint32_t kLongestHandshakeMs = 2000;
@@ -92,7 +97,7 @@ bool NetLink::start(const void* address, std::size_t peers, std::size_t largestP
     }
     host_->checksum = enet_crc32;
     host_->maximumPacketSize = largestPacket;
-    host_->maximumWaitingData = largestPacket * 4;
+    host_->maximumWaitingData = kMostWaitingData;
     host_->intercept = &NetLink::intercept;
     links().emplace_back(host_, this);
     return true;
