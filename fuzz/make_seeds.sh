@@ -166,15 +166,20 @@ import struct, sys
 def write(name, data):
     with open(f"{sys.argv[1]}/{name}.bin", "wb") as out:
         out.write(bytes(data))
-write("hello", [1, 1, 3] + list(b"0.1") + list(struct.pack("<Q", 42)))
-write("welcome", [2, 1, 1] + list(b"b") + list(struct.pack("<QIQII", 1, 7, 120, 4, 3)) + [1, 2, 3])
-write("refusal", [3, 1, 1])
+V = 2  # the protocol's version
+write("hello", [1, V, 3] + list(b"0.1") + list(struct.pack("<Q", 42)))
+write("welcome", [2, V, 1] + list(b"b") + list(struct.pack("<QIQI", 1, 7, 120, 4000)))
+write("refusal", [3, V, 8])
 full = ([0xFF, 0x07] + list(struct.pack("<hhhhh", 16384, 0, 1024, 768, -15000))
         + list(struct.pack("<f", 1 / 60)) + list(struct.pack("<fff", 0.9, 0.6, 1.0)) + [1])
-write("inputs-host", [4, 1, 1] + list(struct.pack("<II", 5, 3)) + [2] + full + [0x03])
-write("inputs-joiner", [4, 1, 0] + list(struct.pack("<II", 0, 1)) + [3] + [0x1C]
+write("inputs-host", [4, V, 1] + list(struct.pack("<II", 5, 3)) + [2] + full + [0x03])
+write("inputs-joiner", [4, V, 0] + list(struct.pack("<II", 0, 1)) + [3] + [0x1C]
       + list(struct.pack("<hhhhh", 0, -16384, 10, 10, 300)) + [0x01, 0x00])
-write("digest", [5, 1] + list(struct.pack("<QQ", 60, 0xDEADBEEF)))
+write("digest", [5, V] + list(struct.pack("<QQ", 60, 0xDEADBEEF)))
+write("chunk", [6, V] + list(struct.pack("<I", 4096)) + list(b"CVRP"))
+write("tail", [7, V] + list(struct.pack("<I", 2)) + [0, 1, 0, 1])
+write("progress", [8, V] + list(struct.pack("<IQ", 4000, 600)))
+write("join-at", [9, V] + list(struct.pack("<QI", 660, 7)))
 PY
 
 ls -R "$corpus" | sed -n 1,80p
