@@ -107,7 +107,7 @@ private:
     // first inputs, do not: it is still starting).
     void noteFrame(bool ran, bool wanted, bool counted);
     void compareDigests();
-    void sendInputs(bool force);
+    void sendInputs();
     void checkSilence();
     void endSharing(Ending ending, const std::string& line);
     void printFigures();
@@ -121,7 +121,6 @@ private:
     std::uint32_t timeoutMs_ = 5000;
     double stageSince_ = 0.0; // Clock::now()
     double lastHeard_ = 0.0;
-    double lastSent_ = 0.0;
 
     std::unique_ptr<net::Lockstep> lockstep_;
     std::unique_ptr<ReplayPlayback> catchUp_;
@@ -133,14 +132,7 @@ private:
     std::uint32_t pendingJoin_ = 0; // the second ship's coming, for the next shared step
     double waitingSince_ = -1.0;    // Clock::now() when the current wait began
     double lastStepAt_ = 0.0;       // Clock::now() when a shared step last ran
-    std::uint64_t sentUpTo_ = 0;    // our newest input sent
-    // The round trip as the inputs see it: from sending a step to the other
-    // side's acknowledging it (a frame of theirs included, as a step's wait
-    // is). ENet's own figure eases in too slowly from its first guess.
-    void measureRoundTrip(std::uint64_t ack);
-    std::deque<std::pair<std::uint64_t, double>> sentAt_; // newest step of a batch, when
-    double roundTripMs_ = -1.0;
-    double roundTripVarianceMs_ = 0.0;
+    double roundTripMs() const;     // as the inputs see it, 0 until measured
     std::map<std::uint64_t, std::uint64_t> ourDigests_;
     std::map<std::uint64_t, std::uint64_t> theirDigests_;
     JoinerControls controls_;
