@@ -597,7 +597,7 @@ void NetworkGame::endSharing(Ending ending, const std::string& line) {
     ReplayRecorder& recorder = playState.recorder();
     if (role_ == Role::Host) {
         if (ending == Ending::Desync) {
-            const std::string saved = recorder.saveNow();
+            const std::string saved = recorder.saveDesync();
             if (!saved.empty()) {
                 consoleLine("This game's replay is saved as " + saved + ".");
             }
