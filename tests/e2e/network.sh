@@ -77,6 +77,9 @@ echo "$false_joiner"
 wait_for_line "$HOST_DIR/console.log" "The two games went out of step at step" 5
 wait_for_line "$HOST_DIR/console.log" "This game's replay is saved as" 5
 echo "host: $(line_with "$HOST_DIR/console.log" "went out of step")"
+# The other side chose that moment: the save stays out of the player's ten.
+[[ "$(line_with "$HOST_DIR/console.log" "replay is saved as")" == *"/replays/desync/"* ]] ||
+    network_fail "the desync's replay is not in the desync folder"
 sleep 2
 kill -0 "$GAME_PID" 2>/dev/null || network_fail "the host did not play on"
 send_key_until_exit F10 5
