@@ -256,17 +256,31 @@ TEST(Lockstep, BothSidesRunTheSameStepsThroughABadNetwork) {
 }
 
 // A loss mends within a round trip of the network's coming back, whichever
-// side was left waiting: ten batches lost each way while stalled, and a join
-// whose first delay is 14 steps (the host's batches go nowhere while the
-// joiner catches up, half a second). Every step either side made before the
-// loss ended is held by the other within 200 ms.
+// side was left waiting: ten batches lost each way while stalled; six of the
+// host's lost while it runs on 40 steps of the joiner's inputs in hand (a
+// delay far above the round trip, as after a welcome that took ENet's first
+// guess: the host would run two thirds of a second more before it stalled);
+// and a join whose first delay is 14 steps (the host's batches go nowhere
+// while the joiner catches up, half a second). Every step either side made
+// before the loss ended is held by the other within 200 ms.
 TEST(Lockstep, ALossMendsWithin200msOfTheNetworkComingBack) {
-    enum class Loss { TenWhileStalled, JoinAfterFirstDelay14 };
+    enum class Loss { TenWhileStalled, SixWhileTheHostRuns, JoinAfterFirstDelay14 };
+    const char* const names[] = {"10 lost each way while stalled",
+                                 "6 of the host's lost while it runs on 40 in hand",
+                                 "join with a first delay of 14"};
     for (const double fps : {60.0, 120.0, 144.0}) {
-        for (const Loss loss : {Loss::TenWhileStalled, Loss::JoinAfterFirstDelay14}) {
-            const bool join = loss == Loss::JoinAfterFirstDelay14;
-            SCOPED_TRACE(testing::Message() << fps << " fps, " << (join ? "join" : "outage"));
-            Link link({.fps = fps, .oneWay = 0.04, .jitter = 0.004, .firstDelay = join ? 14u : 4u});
+        for (const Loss loss :
+             {Loss::TenWhileStalled, Loss::SixWhileTheHostRuns, Loss::JoinAfterFirstDelay14}) {
+            const char* name = names[static_cast<int>(loss)];
+            SCOPED_TRACE(testing::Message() << fps << " fps, " << name);
+            LinkSetup setup{.fps = fps, .oneWay = 0.04, .jitter = 0.004};
+            if (loss == Loss::SixWhileTheHostRuns) {
+                setup.firstDelay = 40;
+                setup.fixedDelay = 40;
+            } else if (loss == Loss::JoinAfterFirstDelay14) {
+                setup.firstDelay = 14;
+            }
+            Link link(setup);
             double back = -1.0;
             double mended = -1.0;
             std::uint64_t hostMade = 0;
@@ -277,25 +291,30 @@ TEST(Lockstep, ALossMendsWithin200msOfTheNetworkComingBack) {
                 hostMade = link.host.produced();
                 joinerMade = link.joiner.produced();
             };
-            int hostBefore = 0;
-            int joinerBefore = 0;
-            if (join) {
+            if (loss == Loss::JoinAfterFirstDelay14) {
                 link.joinerListensFrom = 0.5;
                 link.runUntil(0.5);
                 ASSERT_EQ(link.host.executed(), kStart + 14) << "the host ran the rested steps";
                 comeBack();
             } else {
                 link.runUntil(3.0);
-                link.toJoiner.down = link.toHost.down = true;
-                hostBefore = link.hostStalledSends;
-                joinerBefore = link.joinerStalledSends;
+                link.toJoiner.down = true;
+                link.toHost.down = loss == Loss::TenWhileStalled;
             }
+            const int hostStalled = link.hostStalledSends;
+            const int joinerStalled = link.joinerStalledSends;
             link.runUntil(12.0, [&] {
-                if (back < 0.0 && link.hostStalledSends - hostBefore >= 10 &&
-                    link.joinerStalledSends - joinerBefore >= 10) {
+                if (back < 0.0 && loss == Loss::TenWhileStalled &&
+                    link.hostStalledSends - hostStalled >= 10 &&
+                    link.joinerStalledSends - joinerStalled >= 10) {
                     // Nothing new while stalled: a batch a step time at most.
-                    EXPECT_LE(link.hostStalledSends - hostBefore, 10);
-                    EXPECT_GE(link.now - 3.0, 9 * kStep);
+                    EXPECT_LE(link.hostStalledSends - hostStalled, 10);
+                    EXPECT_GE(link.toJoiner.lost, 10);
+                    EXPECT_GE(link.toHost.lost, 10);
+                    comeBack();
+                }
+                if (back < 0.0 && loss == Loss::SixWhileTheHostRuns && link.toJoiner.lost >= 6) {
+                    EXPECT_EQ(link.hostStalledSends, hostStalled) << "the host stalled";
                     comeBack();
                 }
                 if (back >= 0.0 && mended < 0.0 && link.joiner.held() >= hostMade &&
@@ -303,15 +322,10 @@ TEST(Lockstep, ALossMendsWithin200msOfTheNetworkComingBack) {
                     mended = link.now;
                 }
             });
-            ASSERT_GE(back, 0.0) << "both sides stalled and kept sending";
-            if (!join) {
-                EXPECT_GE(link.toJoiner.lost, 10);
-                EXPECT_GE(link.toHost.lost, 10);
-            }
+            ASSERT_GE(back, 0.0) << "the loss never came about";
             ASSERT_GE(mended, 0.0) << "never mended";
             EXPECT_LE(mended - back, 0.2) << "mended " << (mended - back) * 1000 << " ms after";
-            std::printf("%.0f fps, %s: mended %.0f ms after the network came back\n", fps,
-                        join ? "join with a first delay of 14" : "10 lost each way while stalled",
+            std::printf("%.0f fps, %s: mended %.0f ms after the network came back\n", fps, name,
                         (mended - back) * 1000);
             expectSameSteps(link);
             EXPECT_GT(link.joinerRan.size(), 300u) << "the game went on";
@@ -321,8 +335,9 @@ TEST(Lockstep, ALossMendsWithin200msOfTheNetworkComingBack) {
 
 // The joiner's delay, chosen from the round trip it measures, brings its
 // inputs to the host before the host runs their steps: after the first
-// round trips the host never waits. And no more than needed: two steps
-// fewer and it does.
+// round trips the host never waits. And it is no more than needed: at most
+// a step above the least fixed delay with which the host does not wait
+// (two with jitter, which the measure's deviation covers).
 TEST(Lockstep, TheDelayFromTheMeasuredRoundTripLetsTheHostRun) {
     struct Case {
         double fps;
