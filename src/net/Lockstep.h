@@ -16,8 +16,10 @@
 // not ready, or the other side's acknowledgement has not moved for
 // `kAckLateSeconds` with steps of ours out), every batch starts from the
 // other side's acknowledgement, and one goes every step time even with
-// nothing new: whichever way the loss went, the side that lacks steps hears
-// all of them within a one-way trip and a step of the network's coming back.
+// nothing new. Whichever way a loss went, one side is soon left waiting
+// (the one that lacks steps stalls, and the one whose steps go unacknowledged
+// sees its acknowledgement stand), so the loss mends a one-way trip and a
+// step time after the network comes back and that side waits.
 // With nothing new and nothing waited for, a batch goes every
 // `kQuietSeconds`, so that the acknowledgements keep moving. Each batch
 // acknowledges the steps of the other side held so far, so what was
