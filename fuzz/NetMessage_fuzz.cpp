@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             net::Lockstep lockstep(role, 0, 4);
             lockstep.produce(ControllerInput{});
             std::string problem;
-            if (lockstep.receive(*inputs, problem)) {
+            if (lockstep.receive(*inputs, 0.0, problem)) {
                 while (lockstep.ready()) {
                     lockstep.advance();
                 }
             }
-            lockstep.outgoing();
+            lockstep.outgoing(1.0);
         }
     }
     return 0;

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// The largest magnitude of a setting that changes the simulation.
+constexpr float kLargestSimulationSetting = 1000.0f;
+
 struct KeyBindings {
     std::int32_t up = 0;
     std::int32_t down = 0;
@@ -27,7 +30,9 @@ struct SystemSettings {
     std::int32_t vsync = 0;      // non-zero: wait for vertical retrace
     // [keys]
     KeyBindings keys;
-    // [system]
+    // [system]: they travel with every step of a network game, so they are
+    // held within ±kLargestSimulationSetting on reading, as the other side's
+    // reader of its messages holds them.
     float shake_decay = 0.0f;  // factor applied to the shake amount every step
     float shake_smooth = 0.0f; // weight of the previous shake direction
     float shake_scale = 0.0f;  // explosion strength to shake amount

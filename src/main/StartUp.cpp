@@ -10,6 +10,7 @@
 #include "kit/GameFolder.h"
 #include "kit/Random.h"
 #include "kit/UserFolders.h"
+#include "net/NetMessage.h"
 #include "player/BestRunFile.h"
 #include "player/PlayerSettings.h"
 #include "resources/FileSystem.h"
@@ -25,6 +26,9 @@
 #include <string>
 
 namespace {
+
+// What a network game's reader refuses, a player's file must not make.
+static_assert(kLargestSimulationSetting == net::kLargestSetting);
 
 // A volume of the [sound] section: full when the files leave it out.
 float readVolume(const PlayerSettings& settings, const char* key) {
@@ -81,9 +85,12 @@ void readSystemSettings() {
         gameFolder.cannotRead(data);
     }
 
-    systemSettings.shake_decay = settings.getFloat("system", "shake_decay");
-    systemSettings.shake_smooth = settings.getFloat("system", "shake_smooth");
-    systemSettings.shake_scale = settings.getFloat("system", "shake_scale");
+    systemSettings.shake_decay =
+        settings.getBoundedFloat("system", "shake_decay", kLargestSimulationSetting);
+    systemSettings.shake_smooth =
+        settings.getBoundedFloat("system", "shake_smooth", kLargestSimulationSetting);
+    systemSettings.shake_scale =
+        settings.getBoundedFloat("system", "shake_scale", kLargestSimulationSetting);
 
     systemSettings.music_volume = readVolume(settings, "music");
     systemSettings.effects_volume = readVolume(settings, "effects");

@@ -6,10 +6,11 @@ namespace net {
 
 namespace {
 
-constexpr std::uint32_t kStepMs = 1000 / 60 + 1; // rounded up: a step is 16.7 ms
-// A step is sent in the frame after it is made and run in the frame after it
-// arrives; two steps of margin cover both.
-constexpr std::uint32_t kFrameMargin = 2;
+constexpr std::uint64_t kStepsPerSecond = 60;
+// The frame clock runs two steps in one frame and none in the next now and
+// then (its rounding, or steps owed after a wait), so a step can run a frame
+// off its time on either side: one step of margin covers it.
+constexpr std::uint64_t kClockMargin = 1;
 
 } // namespace
 
@@ -39,8 +40,19 @@ void Lockstep::setInputDelay(std::uint32_t steps) {
 }
 
 std::uint32_t Lockstep::delayFor(std::uint32_t roundTripMs, std::uint32_t varianceMs) {
-    const std::uint32_t steps = (roundTripMs + 2 * varianceMs + kStepMs - 1) / kStepMs;
-    return std::clamp<std::uint32_t>(steps + kFrameMargin, 1, kLongestInputDelay);
+    // In whole numbers: ceil(ms × 60 / 1000), a step being 16.67 ms.
+    const std::uint64_t ms = std::uint64_t{roundTripMs} + 2 * std::uint64_t{varianceMs};
+    const std::uint64_t steps = (ms * kStepsPerSecond + 999) / 1000 + kClockMargin;
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(steps, 1, kLongestInputDelay));
+}
+
+void Lockstep::followRoundTrip(std::uint64_t mostHeld) {
+    if (role_ != Role::Joiner || !roundTrip_.measured()) {
+        return;
+    }
+    const std::uint32_t delay = delayFor(static_cast<std::uint32_t>(roundTrip_.ms()),
+                                         static_cast<std::uint32_t>(roundTrip_.varianceMs()));
+    setInputDelay(delay + static_cast<std::uint32_t>(std::min(heldAhead(), mostHeld)));
 }
 
 void Lockstep::produce(const ControllerInput& controls) {
@@ -87,15 +99,24 @@ FrameInput Lockstep::advance(const StepInput& hostInput) {
     return stepFrame(other, controls);
 }
 
-Inputs Lockstep::outgoing() {
+bool Lockstep::waiting(double now) const {
+    return !ready() || (peerAck_ < sentUpTo_ && now - ackSince_ > kAckLateSeconds);
+}
+
+std::optional<Inputs> Lockstep::outgoing(double now) {
+    if (peerAck_ >= produced_) {
+        return std::nullopt; // the other side holds all we made; a batch has at least a step
+    }
+    const bool fresh = produced_ > sentUpTo_;
+    const bool waits = waiting(now);
+    if (!fresh && now - lastSentAt_ < (waits ? kStepSeconds : kQuietSeconds)) {
+        return std::nullopt;
+    }
     Inputs batch;
     batch.fromHost = role_ == Role::Host;
     batch.ack = held_;
-    // Every step not yet sent, and the last few again; every so often all
-    // the other side has not acknowledged.
-    const bool full = ++batches_ % kFullWindowEvery == 0;
     std::uint64_t from = peerAck_ + 1;
-    if (!full) {
+    if (!waits) {
         const std::uint64_t repeated = produced_ >= kRedundancy ? produced_ - kRedundancy + 1 : 1;
         from = std::max(from, std::min(sentUpTo_ + 1, repeated));
     }
@@ -107,13 +128,22 @@ Inputs Lockstep::outgoing() {
         }
         batch.entries.push_back(it->second);
     }
-    if (!batch.entries.empty()) {
-        sentUpTo_ = std::max(sentUpTo_, batch.first + batch.entries.size() - 1);
+    if (batch.entries.empty()) {
+        return std::nullopt;
     }
+    const std::uint64_t newest = batch.first + batch.entries.size() - 1;
+    if (newest > sentUpTo_) {
+        if (peerAck_ >= sentUpTo_) {
+            ackSince_ = now; // nothing was out: the acknowledgement's wait starts here
+        }
+        roundTrip_.sent(newest, now);
+        sentUpTo_ = newest;
+    }
+    lastSentAt_ = now;
     return batch;
 }
 
-bool Lockstep::receive(const Inputs& inputs, std::string& problem) {
+bool Lockstep::receive(const Inputs& inputs, double now, std::string& problem) {
     if (inputs.fromHost != (role_ == Role::Joiner)) {
         problem = "inputs from the wrong side";
         return false;
@@ -143,7 +173,11 @@ bool Lockstep::receive(const Inputs& inputs, std::string& problem) {
     while (theirs_.contains(held_ + 1)) {
         ++held_;
     }
-    peerAck_ = std::max(peerAck_, inputs.ack);
+    if (inputs.ack > peerAck_) {
+        peerAck_ = inputs.ack;
+        ackSince_ = now;
+        roundTrip_.acknowledged(inputs.ack, now);
+    }
     forgetOurs();
     return true;
 }

@@ -33,7 +33,6 @@ constexpr std::uint8_t kMoreFlagsUsed = 0x07;
 // by one factor either way (0.9 down, 1.2 up).
 constexpr float kShortestStep = 0.1f / 60.0f;
 constexpr float kLongestStep = 1.25f / 60.0f;
-constexpr float kLargestSetting = 1000.0f;
 // The largest fixed-point values the writer makes: anything beyond would
 // read as a value the controls cannot have.
 constexpr std::int16_t kLargestHeading = 31416;   // half a turn at 1/10000

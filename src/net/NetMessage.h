@@ -56,6 +56,9 @@ constexpr std::size_t kLargestChunk = 4096;
 constexpr std::size_t kLargestMessage = 8192;
 constexpr std::uint64_t kLastStep = 60ull * 60 * 60 * 24; // a day of play
 constexpr std::uint32_t kLongestInputDelay = 60;          // steps
+// The largest magnitude of a simulation setting (the camera shake's) the
+// reader takes.
+constexpr float kLargestSetting = 1000.0f;
 
 enum class MessageType : std::uint8_t {
     Hello = 1,

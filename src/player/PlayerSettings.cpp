@@ -2,8 +2,12 @@
 
 #include "config/IniDocument.h"
 #include "kit/AtomicFile.h"
+#include "kit/Console.h"
 #include "kit/UserFolders.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -69,6 +73,23 @@ float PlayerSettings::getFloat(const std::string& section, const std::string& ke
         return IniDocument::toFloat(change->second);
     }
     return shipped_ ? shipped_->getFloat(section, key) : 0.0f;
+}
+
+float PlayerSettings::getBoundedFloat(const std::string& section, const std::string& key,
+                                      float largest) const {
+    const float value = getFloat(section, key);
+    if (std::isfinite(value) && std::fabs(value) <= largest) {
+        return value;
+    }
+    const float bounded = std::isnan(value) ? 0.0f : std::clamp(value, -largest, largest);
+    const std::string& file = changes_.contains({section, key}) ? userFile_ : shippedFile_;
+    char range[96];
+    std::snprintf(range, sizeof range, " is out of range (-%g to %g); %g is used.",
+                  static_cast<double>(largest), static_cast<double>(largest),
+                  static_cast<double>(bounded));
+    consoleLine("Warning: " + file + ": [" + section + "] " + key + " = " +
+                getString(section, key) + range);
+    return bounded;
 }
 
 std::string PlayerSettings::shipped(const std::string& section, const std::string& key) const {

@@ -37,6 +37,10 @@ public:
     std::string getString(const std::string& section, const std::string& key) const;
     int getInt(const std::string& section, const std::string& key) const;
     float getFloat(const std::string& section, const std::string& key) const;
+    // getFloat, held within -largest to largest: a value beyond (or not a
+    // number) gets one console line naming the file it came from, and reads
+    // as the nearer bound (not a number as 0).
+    float getBoundedFloat(const std::string& section, const std::string& key, float largest) const;
     // The game's own value.
     std::string shipped(const std::string& section, const std::string& key) const;
 

@@ -241,7 +241,8 @@ void SettingsPage::resetToDefaults() {
     playerSettings.forgetAll();
 
     s.keys = shippedKeys();
-    s.shake_scale = playerSettings.getFloat("system", "shake_scale");
+    s.shake_scale =
+        playerSettings.getBoundedFloat("system", "shake_scale", kLargestSimulationSetting);
     s.music_volume = shippedVolume("music");
     s.effects_volume = shippedVolume("effects");
     soundSystem.setMusicVolume(s.music_volume);

@@ -32,9 +32,6 @@ constexpr std::int64_t kMostOwed = 8;
 constexpr std::uint64_t kJoinerKeeps = 1;
 constexpr std::uint64_t kJoinerSlack = 4;
 constexpr std::int64_t kJoinerBehind = 2;
-// Inputs go out in every frame that made some; with nothing new, this
-// often, so that the acknowledgements keep moving.
-constexpr double kQuietSend = 0.1;
 // A frame counts as waiting when a step is due and none has run for longer
 // than this for want of the other side's input. Shorter gaps are the two
 // frame clocks' phase, or one lost batch that the next one mends, and do
@@ -60,8 +57,6 @@ constexpr std::uint64_t kGateLinesShown = 10;
 // honest peer whose batches are refused (settings out of range, another
 // build's quantisation) could otherwise hold both games for ever.
 constexpr std::uint32_t kMostRefusedInARow = 30;
-// Sends remembered for timing the round trip: a few seconds' worth.
-constexpr std::size_t kMostTimedSends = 256;
 // Quitting waits this long at most for the other side to hear the goodbye.
 constexpr std::uint32_t kFarewellMs = 300;
 // ENet gives up on a peer that answers nothing a little after the game's own
@@ -345,7 +340,7 @@ void NetworkGame::onInputs(const net::Inputs& inputs) {
     }
     const std::uint64_t heldBefore = lockstep_->held();
     std::string problem;
-    if (!lockstep_->receive(inputs, problem)) {
+    if (!lockstep_->receive(inputs, Clock::now(), problem)) {
         dropBad(problem);
         if (++refusedInARow_ >= kMostRefusedInARow) {
             refuse(net::RefusalReason::BadInputs,
@@ -359,7 +354,6 @@ void NetworkGame::onInputs(const net::Inputs& inputs) {
     if (lockstep_->held() > heldBefore) {
         noteProgress();
     }
-    measureRoundTrip(inputs.ack);
 }
 
 std::optional<net::RefusalReason> NetworkGame::mismatch(const std::string& theirBuild,
@@ -519,7 +513,7 @@ void NetworkGame::frame(std::uint32_t steps, float stepSeconds) {
         }
     }
     if (stage_ == Stage::Sharing) {
-        sendInputs(false);
+        sendInputs();
     }
     link_.flush();
 }
@@ -596,10 +590,7 @@ void NetworkGame::startSharing(std::uint64_t startStep, std::uint32_t inputDelay
     owed_ = 0;
     budget_ = 0;
     lastStepAt_ = Clock::now();
-    sentAt_.clear();
-    roundTripMs_ = -1.0;
     waitingSince_ = -1.0;
-    sentUpTo_ = startStep;
     refusedInARow_ = 0;
     ourDigests_.clear();
     theirDigests_.clear();
@@ -666,13 +657,7 @@ void NetworkGame::noteFrame(bool ran, bool wanted) {
 }
 
 void NetworkGame::joinerFrame(std::uint32_t steps) {
-    const std::uint32_t delay =
-        roundTripMs_ < 0.0
-            ? lockstep_->inputDelay()
-            : net::Lockstep::delayFor(static_cast<std::uint32_t>(roundTripMs_),
-                                      static_cast<std::uint32_t>(roundTripVarianceMs_));
-    lockstep_->setInputDelay(delay + static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                         lockstep_->heldAhead(), kJoinerSlack)));
+    lockstep_->followRoundTrip(kJoinerSlack);
     figures_.inputDelay = lockstep_->inputDelay();
     lockstep_->produce(controls_.read(playState.player2().get()));
     budget_ += steps;
@@ -752,47 +737,14 @@ void NetworkGame::compareDigests() {
     }
 }
 
-void NetworkGame::sendInputs(bool force) {
-    net::Inputs batch = lockstep_->outgoing();
-    const std::uint64_t newest = batch.entries.empty() ? 0 : batch.first + batch.entries.size() - 1;
-    // A batch goes when it carries steps not sent before; an acknowledgement
-    // alone waits for the next, or goes after kQuietSend. Steps are made at
-    // most 60 a second, so no more batches go whatever the frame rate.
-    const bool news = newest > sentUpTo_;
-    if (!force && !news && Clock::now() - lastSent_ < kQuietSend) {
-        return;
+void NetworkGame::sendInputs() {
+    if (std::optional<net::Inputs> batch = lockstep_->outgoing(Clock::now())) {
+        link_.send(partner_, *batch);
     }
-    if (batch.entries.empty()) {
-        return;
-    }
-    if (newest > sentUpTo_) {
-        sentAt_.emplace_back(newest, Clock::now());
-        if (sentAt_.size() > kMostTimedSends) {
-            sentAt_.pop_front();
-        }
-    }
-    sentUpTo_ = std::max(sentUpTo_, newest);
-    lastSent_ = Clock::now();
-    link_.send(partner_, batch);
 }
 
-void NetworkGame::measureRoundTrip(std::uint64_t ack) {
-    double sentAt = -1.0;
-    while (!sentAt_.empty() && sentAt_.front().first <= ack) {
-        sentAt = sentAt_.front().second;
-        sentAt_.pop_front();
-    }
-    if (sentAt < 0.0) {
-        return;
-    }
-    const double sample = (Clock::now() - sentAt) * 1000.0;
-    if (roundTripMs_ < 0.0) {
-        roundTripMs_ = sample;
-        roundTripVarianceMs_ = sample / 2.0;
-        return;
-    }
-    roundTripVarianceMs_ += (std::abs(sample - roundTripMs_) - roundTripVarianceMs_) / 4.0;
-    roundTripMs_ += (sample - roundTripMs_) / 8.0;
+double NetworkGame::roundTripMs() const {
+    return lockstep_ ? lockstep_->roundTrip().ms() : 0.0;
 }
 
 std::string NetworkGame::timeoutText() const {
@@ -876,7 +828,7 @@ void NetworkGame::endSharing(Ending ending, const std::string& line) {
     ReplayRecorder& recorder = playState.recorder();
     if (role_ == Role::Host) {
         if (ending == Ending::Desync) {
-            const std::string saved = recorder.saveNow();
+            const std::string saved = recorder.saveDesync();
             if (!saved.empty()) {
                 consoleLine("This game's replay is saved as " + saved + ".");
             }
@@ -918,10 +870,9 @@ void NetworkGame::printFigures() {
         "bytes/s received, %" PRIu64 " bad packets dropped; the join took %.0f ms with %" PRIu64
         " of the host's frames waiting, and %" PRIu64 " steps were let go after waits.",
         figures_.sharedSteps, figures_.digestsCompared, figures_.framesWaiting,
-        figures_.framesSharing, waited, figures_.inputDelay,
-        static_cast<unsigned>(std::max(roundTripMs_, 0.0)), sent / seconds, received / seconds,
-        figures_.badPackets, std::max(figures_.joinMs, 0.0), figures_.joinFramesWaiting,
-        figures_.stepsLetGo);
+        figures_.framesSharing, waited, figures_.inputDelay, static_cast<unsigned>(roundTripMs()),
+        sent / seconds, received / seconds, figures_.badPackets, std::max(figures_.joinMs, 0.0),
+        figures_.joinFramesWaiting, figures_.stepsLetGo);
     consoleLine(text);
 }
 
@@ -990,7 +941,7 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     std::string waiting;
     std::string invite;
     const auto roundTrip = [this] {
-        return std::to_string(static_cast<int>(std::max(roundTripMs_, 0.0))) + " ms";
+        return std::to_string(static_cast<int>(roundTripMs())) + " ms";
     };
     switch (stage_) {
     case Stage::Listening:

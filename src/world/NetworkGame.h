@@ -137,7 +137,7 @@ private:
     void noteFrame(bool ran, bool wanted);
     void noteProgress() { lastProgress_ = Clock::now(); }
     void compareDigests();
-    void sendInputs(bool force);
+    void sendInputs();
     void sendProgress();
     void checkSilence();
     void endSharing(Ending ending, const std::string& line);
@@ -155,7 +155,6 @@ private:
     double stageSince_ = 0.0;   // Clock::now()
     double greetedAt_ = 0.0;    // when the joiner's greeting came (the host) or went
     double lastProgress_ = 0.0; // when the partner last showed progress
-    double lastSent_ = 0.0;
     double progressSentAt_ = -1.0;
     std::string addresses_; // the host's own, for its screen
 
@@ -171,15 +170,8 @@ private:
     std::uint32_t pendingJoin_ = 0; // the second ship's coming, for the next shared step
     double waitingSince_ = -1.0;    // Clock::now() when the current wait began
     double lastStepAt_ = 0.0;       // Clock::now() when a shared step last ran
-    std::uint64_t sentUpTo_ = 0;    // our newest input sent
     std::uint32_t refusedInARow_ = 0; // the partner's batches refused since one was taken
-    // The round trip as the inputs see it: from sending a step to the other
-    // side's acknowledging it (a frame of theirs included, as a step's wait
-    // is). ENet's own figure eases in too slowly from its first guess.
-    void measureRoundTrip(std::uint64_t ack);
-    std::deque<std::pair<std::uint64_t, double>> sentAt_; // newest step of a batch, when
-    double roundTripMs_ = -1.0;
-    double roundTripVarianceMs_ = 0.0;
+    double roundTripMs() const;       // as the inputs see it, 0 until measured
     std::map<std::uint64_t, std::uint64_t> ourDigests_;
     std::map<std::uint64_t, std::uint64_t> theirDigests_;
     JoinerControls controls_;

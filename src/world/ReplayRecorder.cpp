@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr const char* kExtension = ".cvreplay";
+constexpr std::size_t kStampLength = 19; // "2026-12-15_13-40-00"
 
 // "2026-12-15_13-40-00": sorts by time, and names the game for the player.
 std::string timeStamp() {
@@ -24,6 +26,20 @@ std::string timeStamp() {
     return text;
 }
 
+// A name's place among saves: its time stamp, then the count that tells
+// saves within one second apart ("..._2", "..._10": by number, not by text).
+// Names of other forms sort by their text, after none in particular.
+std::pair<std::string, long> saveOrder(const std::filesystem::path& path) {
+    const std::string stem = path.stem().string();
+    const std::size_t stamp = kStampLength;
+    if (stem.size() > stamp + 1 && stem[stamp] == '_' &&
+        stem.find_first_not_of("0123456789", stamp + 1) == std::string::npos &&
+        stem.size() - stamp - 1 < 9) {
+        return {stem.substr(0, stamp), std::stol(stem.substr(stamp + 1))};
+    }
+    return {stem, 1};
+}
+
 } // namespace
 
 std::string ReplayRecorder::folder() const {
@@ -33,6 +49,7 @@ std::string ReplayRecorder::folder() const {
 void ReplayRecorder::begin(std::uint32_t seed, std::int32_t firstEntityId,
                            std::uint64_t rulesDigest) {
     finish();
+    desyncSaved_ = false;
     if (enabled_) {
         writer_ = std::make_unique<ReplayWriter>(seed, firstEntityId, rulesDigest);
     }
@@ -53,15 +70,19 @@ std::string ReplayRecorder::finish() {
     if (!writer || !played) {
         return {};
     }
-    return save(*writer);
+    return save(*writer, folder(), kKept);
 }
 
-std::string ReplayRecorder::saveNow() const {
-    return writer_ && played_ ? save(*writer_) : std::string();
+std::string ReplayRecorder::saveDesync() {
+    if (!writer_ || !played_ || desyncSaved_) {
+        return {};
+    }
+    desyncSaved_ = true;
+    return save(*writer_, desyncFolder(), kKeptDesyncs);
 }
 
-std::string ReplayRecorder::save(const ReplayWriter& writer) const {
-    const std::string dir = folder();
+std::string ReplayRecorder::save(const ReplayWriter& writer, const std::string& dir,
+                                 std::size_t kept) const {
     if (!UserFolders::makeFolders(dir)) {
         consoleLine("Cannot save the replay: cannot create " + dir);
         return {};
@@ -76,11 +97,11 @@ std::string ReplayRecorder::save(const ReplayWriter& writer) const {
         consoleLine("Cannot save the replay " + path + ": " + error);
         return {};
     }
-    prune(dir);
+    prune(dir, kept);
     return path;
 }
 
-void ReplayRecorder::prune(const std::string& dir) const {
+void ReplayRecorder::prune(const std::string& dir, std::size_t keep) {
     std::error_code error;
     std::vector<std::filesystem::path> kept;
     for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
@@ -88,18 +109,19 @@ void ReplayRecorder::prune(const std::string& dir) const {
             kept.push_back(entry.path());
         }
     }
-    if (kept.size() <= kKept) {
+    if (kept.size() <= keep) {
         return;
     }
-    // Oldest first: by the time the name carries, then the time written.
+    // Oldest first: by the time written, then (a file system that keeps
+    // whole seconds, or files copied together) by the save's order in the name.
     std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
         std::error_code ea;
         std::error_code eb;
         const auto ta = std::filesystem::last_write_time(a, ea);
         const auto tb = std::filesystem::last_write_time(b, eb);
-        return ta != tb ? ta < tb : a.filename() < b.filename();
+        return ta != tb ? ta < tb : saveOrder(a) < saveOrder(b);
     });
-    for (std::size_t i = 0; i + kKept < kept.size(); ++i) {
+    for (std::size_t i = 0; i + keep < kept.size(); ++i) {
         std::filesystem::remove(kept[i], error);
     }
 }

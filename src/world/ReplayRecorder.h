@@ -9,6 +9,12 @@
 // oldest recordings beyond ten. A game that never left its first menu holds
 // nothing worth watching and is not kept, so a quick look at the game does
 // not push a real run out of the ten.
+//
+// A network game that goes out of step saves the game so far for the
+// player to look into, but the other side chooses when that happens: such
+// saves go to a folder of their own (desync/ under the replays), at most one
+// per game recorded, and only the newest three are kept there, so that a
+// peer can neither push the player's ten out nor fill the disk.
 
 #include "replay/ReplayWriter.h"
 
@@ -20,6 +26,7 @@
 class ReplayRecorder {
 public:
     static constexpr int kKept = 10;
+    static constexpr int kKeptDesyncs = 3;
 
     // Off, nothing is recorded (replays being watched or checked, and tests
     // that make their own).
@@ -40,17 +47,20 @@ public:
     // Writes the game being recorded, if any was played, and keeps the
     // newest ten. Returns the file written, or empty.
     std::string finish();
-    // Writes the game so far, as finish would, and goes on recording it.
-    std::string saveNow() const;
+    // Writes the game so far into the desync folder, the first time in this
+    // game only, and goes on recording it. Returns the file written, or empty.
+    std::string saveDesync();
+    std::string desyncFolder() const { return folder() + "/desync"; }
 
     const ReplayWriter* writer() const { return writer_.get(); }
 
 private:
-    void prune(const std::string& folder) const;
-    std::string save(const ReplayWriter& writer) const;
+    static void prune(const std::string& folder, std::size_t kept);
+    std::string save(const ReplayWriter& writer, const std::string& folder, std::size_t kept) const;
 
     bool enabled_ = true;
     bool played_ = false;
+    bool desyncSaved_ = false; // in the game being recorded
     std::string folder_;
     std::unique_ptr<ReplayWriter> writer_;
 };

@@ -197,11 +197,14 @@ check_figures() {
         network_fail "the $side compared $digests digests over $steps steps"
 }
 
-# Every replay of the game in folder $1 verifies, under its rules.
+# Every replay of the game in folder $1 verifies, under its rules: the ten
+# kept, and the saves of desyncs beside them.
 verify_replays() {
     local replay output
     local replays=("$1"/data/corvantis/replays/*.cvreplay)
     [ -f "${replays[0]}" ] || network_fail "no replay in $1/data"
+    local desyncs=("$1"/data/corvantis/replays/desync/*.cvreplay)
+    [ ! -f "${desyncs[0]}" ] || replays+=("${desyncs[@]}")
     for replay in "${replays[@]}"; do
         if ! output=$(cd "$1" && "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --verify "$replay" 2>&1); then
             note_disagreement "$(basename "$replay") does not verify"

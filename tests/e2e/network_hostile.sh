@@ -60,6 +60,12 @@ for ((i = 0; i < 10; i++)); do
         network_fail "a false joiner pushed the player's replay 2020-01-01_00-00-0$i out"
 done
 echo "all ten of the player's replays are still there"
+# The game so far was saved once, into the desync folder, and it verifies.
+desyncs=("$replays"/desync/*.cvreplay)
+[ "${#desyncs[@]}" -eq 1 ] && [ -f "${desyncs[0]}" ] ||
+    network_fail "expected one desync save in $replays/desync, found ${#desyncs[@]}"
+output=$(cd "$HOST_DIR" && "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --verify "${desyncs[0]}" 2>&1) ||
+    network_fail "the desync save does not verify: $output"
 hostile flood 127.0.0.4 "Refused a player from 127.0.0.250: wrong invitation code."
 
 # The host's own game went on through all of it, and its replay verifies.

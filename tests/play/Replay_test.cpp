@@ -3,7 +3,8 @@
 // restarted in the middle, records as two games, and each plays back to the
 // same world digests from a start of its own; a recording whose input was
 // changed is caught at the first digest after the change; the recorder keeps
-// the newest ten and drops a game that never left its menu.
+// the newest ten and drops a game that never left its menu; and a network
+// game's desyncs save apart from the ten.
 
 #include "PlaySupport.h"
 #include "entities/Entity.h"
@@ -19,7 +20,11 @@
 #include "world/WorldDigest.h"
 
 #include <SDL/SDL.h>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -54,12 +59,13 @@ protected:
             const int k = i + salt;
             if (k % 9 == 0) {
                 MouseMotionEvent motion;
-                playState.handleEvent(motionEvent(motion, 100 + (k * 37) % 600, 80 + (k * 53) % 440));
+                playState.handleEvent(
+                    motionEvent(motion, 100 + (k * 37) % 600, 80 + (k * 53) % 440));
             }
             if (k % 40 == 0 || k % 40 == 25) {
                 MouseButtonEvent button;
-                playState.handleEvent(buttonEvent(button, k % 40 == 0,
-                                                  k % 80 < 40 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT));
+                playState.handleEvent(buttonEvent(
+                    button, k % 40 == 0, k % 80 < 40 ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT));
             }
             if (k % 30 == 0) {
                 JoystickAxisEvent axis;
@@ -83,12 +89,39 @@ protected:
         return playback;
     }
 
-    std::vector<std::string> recordings() const {
+    // The replay files in `folder` (the recorder's own by default), by name.
+    std::vector<std::string> recordings(std::string folder = {}) const {
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-            names.insert(entry.path().string());
+        for (const auto& entry :
+             std::filesystem::directory_iterator(folder.empty() ? dir_.path() : folder)) {
+            if (entry.is_regular_file()) {
+                names.insert(entry.path().string());
+            }
         }
         return {names.begin(), names.end()};
+    }
+
+    // Plays a short game and ends it: its replay is saved. Returns the file.
+    std::string recordGame(int salt) {
+        const std::vector<std::string> before = recordings();
+        startPlay();
+        play(5, salt);
+        playState.restart();
+        const std::vector<std::string> after = recordings();
+        std::vector<std::string> made;
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                            std::back_inserter(made));
+        EXPECT_EQ(made.size(), 1u);
+        return made.empty() ? std::string() : made.front();
+    }
+
+    std::map<std::string, std::vector<std::uint8_t>>
+    contents(const std::vector<std::string>& files) {
+        std::map<std::string, std::vector<std::uint8_t>> bytes;
+        for (const std::string& file : files) {
+            bytes[file] = readFile(file);
+        }
+        return bytes;
     }
 
     TempDir dir_;
@@ -166,8 +199,8 @@ TEST_F(Replay, AChangedInputIsCaughtAtTheFirstDigestAfterIt) {
 
     ReplayPlayback& playback = playBack(path);
     ASSERT_TRUE(playback.firstDifference());
-    const std::uint64_t expected = (changedAt + replay::kDigestEvery - 1) / replay::kDigestEvery *
-                                   replay::kDigestEvery;
+    const std::uint64_t expected =
+        (changedAt + replay::kDigestEvery - 1) / replay::kDigestEvery * replay::kDigestEvery;
     EXPECT_EQ(*playback.firstDifference(), expected);
     EXPECT_NE(playback.differenceLine().find("differs from the recording at step " +
                                              std::to_string(expected)),
@@ -180,18 +213,81 @@ TEST_F(Replay, TheNewestTenAreKeptAndAGameNeverPlayedIsNot) {
     frame(kFrame * 30); // the menu only
     playState.restart();
     EXPECT_TRUE(recordings().empty());
+    std::vector<std::string> made;
     for (int game = 0; game < 12; ++game) {
-        startPlay();
-        play(5, game);
-        playState.restart();
-        const std::vector<std::string> files = recordings();
-        ASSERT_EQ(files.size(), std::min(game + 1, ReplayRecorder::kKept));
+        made.push_back(recordGame(game));
+        ASSERT_EQ(recordings().size(), std::min(game + 1, ReplayRecorder::kKept));
     }
-    // The two oldest went: every file left is newer than the ones removed.
+    // The two oldest went, and the ten newest are whole replays.
+    std::set<std::string> newest(made.begin() + 2, made.end());
+    const std::vector<std::string> left = recordings();
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()), newest);
     ReplayReader reader;
-    for (const std::string& file : recordings()) {
+    for (const std::string& file : left) {
         EXPECT_TRUE(reader.open(file, rulesDigest())) << reader.error();
     }
+}
+
+// Saves within one second are named "..._2" to "..._10"; where their times
+// written are equal (a file system that keeps whole seconds, or files copied
+// together), the count in the name says which is older, as a number.
+TEST_F(Replay, EqualTimesWrittenGoOldestFirstByTheCountInTheName) {
+    const std::string stamp = dir_ / "2026-01-01_00-00-00";
+    std::vector<std::string> older = {stamp + ".cvreplay"};
+    for (int n = 2; n <= 10; ++n) {
+        older.push_back(stamp + "_" + std::to_string(n) + ".cvreplay");
+    }
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& file : older) {
+        writeFile(file, "an older game");
+        std::filesystem::last_write_time(file, longAgo);
+    }
+    enterWithSeed(8);
+    const std::string first = recordGame(0);
+    const std::string second = recordGame(1);
+    std::set<std::string> expected(older.begin() + 2, older.end());
+    expected.insert({first, second});
+    const std::vector<std::string> left = recordings();
+    EXPECT_EQ(std::set<std::string>(left.begin(), left.end()), expected);
+}
+
+// The other side of a network game chooses when the games go out of step:
+// its desyncs save into a folder of their own, once a game, the newest three
+// kept there, and never touch the player's ten.
+TEST_F(Replay, DesyncSavesLeaveTheTenInPlace) {
+    enterWithSeed(6);
+    for (int game = 0; game < ReplayRecorder::kKept; ++game) {
+        recordGame(game);
+    }
+    const auto ten = contents(recordings());
+    ASSERT_EQ(ten.size(), 10u);
+
+    ReplayRecorder& recorder = playState.recorder();
+    startPlay();
+    play(5, 20);
+    const std::string saved = recorder.saveDesync();
+    EXPECT_EQ(std::filesystem::path(saved).parent_path(), recorder.desyncFolder());
+    for (int again = 1; again < 10; ++again) {
+        play(2, 20 + again);
+        EXPECT_EQ(recorder.saveDesync(), "") << "one a game";
+    }
+    EXPECT_EQ(contents(recordings()), ten);
+    EXPECT_EQ(recordings(recorder.desyncFolder()), std::vector<std::string>{saved});
+    ReplayReader reader;
+    EXPECT_TRUE(reader.open(saved, rulesDigest())) << reader.error();
+
+    // Game after game, the desync folder keeps its newest three.
+    std::vector<std::string> desyncs = {saved};
+    for (int game = 0; game < 4; ++game) {
+        playState.restart();
+        startPlay();
+        play(5, 40 + game);
+        desyncs.push_back(recorder.saveDesync());
+        ASSERT_FALSE(desyncs.back().empty());
+    }
+    const std::vector<std::string> kept = recordings(recorder.desyncFolder());
+    EXPECT_EQ(std::set<std::string>(kept.begin(), kept.end()),
+              std::set<std::string>(desyncs.end() - ReplayRecorder::kKeptDesyncs, desyncs.end()));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "PlayerFixture.h"
 #include "config/IniDocument.h"
 #include "main/StartUp.h"
+#include "net/NetMessage.h"
 #include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,53 @@ TEST_F(PlayerSettingsTest, BadLinesOfThePlayerFileArePrintedAndTheirKeysKeepTheG
     EXPECT_EQ(systemSettings.keys.down, 274);
     EXPECT_EQ(systemSettings.samples, 4);
     EXPECT_EQ(systemSettings.shake_scale, 1.5f);
+}
+
+// The shake settings travel with every step of a network game: a value the
+// other side's reader refuses would make every batch of the host's refused.
+// Out of range in a player's file, each is one line and read as a value the
+// reader takes; the others keep theirs.
+TEST_F(PlayerSettingsTest, SettingsThatTravelAreBoundedOnLoadWithALine) {
+    struct Case {
+        const char* key;
+        const char* text;
+        float read;
+        bool line;
+    };
+    const Case cases[] = {
+        {"shake_scale", "1500", 1000.0f, true},  {"shake_scale", "-1000.5", -1000.0f, true},
+        {"shake_decay", "1e39", 1000.0f, true},  {"shake_decay", "-1e39", -1000.0f, true},
+        {"shake_smooth", "2000", 1000.0f, true}, {"shake_smooth", "-3e5", -1000.0f, true},
+        {"shake_scale", "1000", 1000.0f, false}, // the bound itself is in range
+        {"shake_smooth", "nan", 0.0f, false},    // no number: 0, as ever
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        systemSettings = SystemSettings{};
+        writeUserFile(std::string("[system]\nshake_decay=0.5\nshake_smooth=0.25\n") + c.key + "=" +
+                      c.text + "\n");
+        EXPECT_EQ(readSettingsCapturingConsole(),
+                  !c.line ? std::string()
+                          : "Warning: " + userFile() + ": [system] " + c.key + " = " + c.text +
+                                " is out of range (-1000 to 1000); " +
+                                (c.read > 0.0f ? "1000" : "-1000") + " is used.\n");
+        const SystemSettings& s = systemSettings;
+        const std::string key = c.key;
+        EXPECT_EQ(s.shake_decay, key == "shake_decay" ? c.read : 0.5f);
+        EXPECT_EQ(s.shake_smooth, key == "shake_smooth" ? c.read : 0.25f);
+        EXPECT_EQ(s.shake_scale, key == "shake_scale" ? c.read : 1.0f);
+
+        // The host's batch with these settings is one the joiner takes.
+        net::Inputs batch;
+        batch.fromHost = true;
+        batch.first = 1;
+        batch.entries.resize(1);
+        batch.entries[0].settings =
+            SimulationSettings{s.shake_decay, s.shake_smooth, s.shake_scale};
+        const std::vector<std::uint8_t> bytes = net::writeMessage(batch);
+        const net::ReadResult read = net::readMessage(bytes.data(), bytes.size());
+        EXPECT_TRUE(read.message) << read.problem;
+    }
 }
 
 TEST_F(PlayerSettingsTest, AnUnreadablePlayerFileIsOneLineAndTheGameValues) {
