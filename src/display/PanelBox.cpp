@@ -12,7 +12,7 @@ constexpr Colour kEdge{0.24f, 0.9f, 1.0f, 1.0f};
 constexpr float kEdgeWidth = 2.0f; // overlay units
 // Just under what the display counts as opaque, so a full-opacity panel
 // still goes to the translucent array and the depth order holds.
-constexpr float kMostAlpha = 0.995f;
+constexpr float kMostAlpha = 0.998f;
 
 void quad(RenderDevice& device, float x0, float y0, float x1, float y1, float z) {
     device.vertex(x0, y0, z);

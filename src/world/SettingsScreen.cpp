@@ -324,7 +324,7 @@ void SettingsScreen::draw(float menuFade) {
     // The menu's words would show between the rows through anything less
     // than opaque; just under 1 keeps the shade in the translucent array,
     // in depth order with the pictures it covers.
-    shade_.setColour(0.0f, 0.0f, 0.02f, 0.995f);
+    shade_.setColour(0.0f, 0.0f, 0.02f, 0.998f);
     panel_.place(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
     panel_.setDepth(kPanelDepth);
     panel_.setOpacity(1.0f, 1.0f);
