@@ -18,6 +18,18 @@ void TextLabel::centreOrigin() {
     setOrigin(-extent.x / 2.0f, -extent.y / 2.0f);
 }
 
+OverlayBox TextLabel::bounds() const {
+    const Vector2 corner = position_ + origin_;
+    if (!font_ || !font_->font()) {
+        return {corner.x, corner.y, corner.x, corner.y};
+    }
+    // The outline is drawn one unit off diagonally on every side.
+    constexpr float kOutline = 1.0f;
+    const Vector2 extent = font_->font()->stringBounds(text_, size_);
+    return {corner.x - kOutline, corner.y - kOutline, corner.x + extent.x + kOutline,
+            corner.y + extent.y + kOutline};
+}
+
 void TextLabel::draw(RenderDevice& device) {
     if (!font_ || !font_->font()) {
         return;

@@ -8,6 +8,7 @@
 // nothing.
 
 #include "display/Drawable.h"
+#include "display/PanelBox.h"
 #include "kit/Colour.h"
 #include "kit/Ref.h"
 #include "kit/Vector2.h"
@@ -41,6 +42,9 @@ public:
     const Vector2& origin() const { return origin_; }
     const Vector2& position() const { return position_; }
     float size() const { return size_; }
+    // What the text covers, outline included, in its list's units; an empty
+    // box at the corner without a font.
+    OverlayBox bounds() const;
     const Colour& colour() const { return colour_; }
     const Colour& border() const { return border_; }
 

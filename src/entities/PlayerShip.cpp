@@ -12,10 +12,24 @@ constexpr float kShieldSize = 1.3f;    // world units: a little wider than the s
 constexpr float kShieldDepth = -0.07f; // under the hull
 constexpr float kShieldAlphaMax = 0.6f;
 constexpr float kShieldDownAt = 4.0f; // hit points at or below which it is gone
-constexpr float kStatusGlyphSize = 18.0f;
-constexpr float kStatusX = 60.0f; // overlay units, 800 x 600 box
-constexpr float kStatusY = 30.0f;
 constexpr float kStatusScale = 10.0f; // shown: hit points x 10
+
+// The status panel, in overlay units (800 x 600 box): the first player's
+// over the head-up frame's box in the top left corner, the second's beside
+// it. The name and the figure share one line.
+constexpr float kPanelLeft = 18.0f;
+constexpr float kPanelTop = 20.0f;
+constexpr float kPanelWidth = 160.0f;
+constexpr float kPanelHeight = 46.0f;
+constexpr float kPanelStep = 170.0f; // from one player's panel to the next
+constexpr float kPanelFill = 0.85f;
+constexpr float kPanelDepth = 0.9998f; // under the labels (0.9999)
+constexpr float kNameSize = 11.0f;
+constexpr float kNameX = 12.0f; // from the panel's corner
+constexpr float kNameY = 16.0f;
+constexpr float kFigureSize = 18.0f;
+constexpr float kFigureX = 92.0f;
+constexpr float kFigureY = 8.0f;
 
 } // namespace
 
@@ -35,9 +49,16 @@ void PlayerShip::configure(const std::string& section) {
 void PlayerShip::update(float dt) {
     circle.setState(rigidBody);
     const float r = hitPoints / hitPointCap;
+    const float left = kPanelLeft + kPanelStep * static_cast<float>(hudSlot);
+    statusPanel.place(left, kPanelTop, left + kPanelWidth, kPanelTop + kPanelHeight);
+    statusPanel.setDepth(kPanelDepth);
     statusLabel.setColour(1.0f, r, r, 1.0f);
-    statusLabel.setFont(world().headUpFont(), kStatusGlyphSize);
-    statusLabel.setPose(kStatusX, kStatusY, 0.0f);
+    statusLabel.setFont(world().headUpFont(), kFigureSize);
+    statusLabel.setPose(left + kFigureX, kPanelTop + kFigureY, 0.0f);
+    statusName.setColour(0.6f, 0.9f, 1.0f, 1.0f);
+    statusName.setFont(world().headUpFont(), kNameSize);
+    statusName.setPose(left + kNameX, kPanelTop + kNameY, 0.0f);
+    statusName.setText(hudSlot == 0 ? "Player 1" : "Player 2");
     char text[64];
     std::snprintf(text, sizeof text, "%3.0f", hitPoints * kStatusScale);
     statusLabel.setText(text);
@@ -46,7 +67,16 @@ void PlayerShip::update(float dt) {
 }
 
 void PlayerShip::render(DisplayList& world, DisplayList& overlay) {
-    statusLabel.addTo(overlay);
+    if (hudOpacity > 0.0f) {
+        for (TextLabel* label : {&statusLabel, &statusName}) {
+            const Colour c = label->colour();
+            label->setColour(c.r, c.g, c.b, hudOpacity);
+            label->setBorderColour(0.0f, 0.0f, 0.0f, hudOpacity);
+            label->addTo(overlay);
+        }
+        statusPanel.setOpacity(hudOpacity, kPanelFill);
+        statusPanel.addTo(overlay);
+    }
     float alpha = hitPoints / hitPointCap;
     if (alpha > kShieldAlphaMax) {
         alpha = kShieldAlphaMax;

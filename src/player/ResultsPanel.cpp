@@ -7,27 +7,30 @@
 namespace {
 
 // The box, in overlay units: below the win picture's words, clear of the
-// frame-rate text in the lower left corner.
-constexpr float kLeft = 170.0f;
-constexpr float kTop = 425.0f;
-constexpr float kWidth = 460.0f;
-constexpr float kHeight = 163.0f;
-constexpr float kBackdropOpacity = 0.7f;
+// frame-rate text in the lower left corner and of the window's bottom edge.
+constexpr float kLeft = 160.0f;
+constexpr float kRight = 700.0f;
+constexpr float kTop = 404.0f;
+constexpr float kBottom = 582.0f;
+constexpr float kFillOpacity = 0.85f; // the field shows faintly through, as in the menu's box
 
 // Above the win picture (0.3), below nothing else on the overlay.
 constexpr float kBackdropDepth = 0.35f;
 constexpr float kTextDepth = 0.36f;
 
-constexpr float kTitleSize = 18.0f;
-constexpr float kRowSize = 14.0f;
-constexpr float kTitleY = kTop + 6.0f;
-constexpr float kHeaderY = kTop + 28.0f;
-constexpr float kFirstRowY = kTop + 46.0f;
-constexpr float kRowStep = 16.0f;
-constexpr float kFooterY = kTop + 144.0f;
+// A line of text at size s is 1.5 s high and outlined one unit round, so
+// rows of 12 are 20 units high: a pitch of 21 leaves a unit between rows
+// that no window size rounds away. The players' names share the title's line.
+constexpr float kTitleSize = 14.0f;
+constexpr float kRowSize = 12.0f;
+constexpr float kTitleY = kTop + 4.0f;
+constexpr float kHeaderY = kTop + 6.0f;
+constexpr float kFirstRowY = kTop + 29.0f;
+constexpr float kRowStep = 21.0f;
+constexpr float kFooterY = kFirstRowY + 6.0f * kRowStep;
 constexpr float kNameX = kLeft + 15.0f;
-constexpr float kFirstColumnX = kLeft + 225.0f;
-constexpr float kSecondColumnX = kLeft + 345.0f;
+constexpr float kFirstColumnX = kLeft + 300.0f;
+constexpr float kSecondColumnX = kLeft + 420.0f;
 
 constexpr float kGold[3] = {1.0f, 0.85f, 0.35f};
 constexpr float kPale[3] = {0.6f, 0.9f, 1.0f};
@@ -97,10 +100,7 @@ void ResultsPanel::show(const Content& content) {
     }
     addCell(content.footer, kNameX, kFooterY, kRowSize, kGold);
 
-    backdrop_.setOrigin(0.0f, 0.0f);
-    backdrop_.setSize(kWidth, kHeight);
-    backdrop_.setTexture(nullptr);
-    backdrop_.setPose(kLeft, kTop, 0.0f);
+    backdrop_.place(kLeft, kTop, kRight, kBottom);
     backdrop_.setDepth(kBackdropDepth);
     shown_ = true;
 }
@@ -114,7 +114,7 @@ void ResultsPanel::draw(const Ref<FontResource>& font, float opacity) {
     if (!shown_) {
         return;
     }
-    backdrop_.setColour(0.0f, 0.0f, 0.0f, kBackdropOpacity * opacity);
+    backdrop_.setOpacity(opacity, kFillOpacity);
     for (Cell& cell : cells_) {
         cell.label.setFont(font, cell.glyphSize);
         cell.label.setColour(cell.r, cell.g, cell.b, opacity);
@@ -130,6 +130,14 @@ void ResultsPanel::addTo(DisplayList& overlay) {
     for (Cell& cell : cells_) {
         cell.label.addTo(overlay);
     }
+}
+
+std::vector<const TextLabel*> ResultsPanel::labels() const {
+    std::vector<const TextLabel*> labels;
+    for (const Cell& cell : cells_) {
+        labels.push_back(&cell.label);
+    }
+    return labels;
 }
 
 std::vector<std::string> ResultsPanel::texts() const {

@@ -27,6 +27,7 @@
 #include "world/RulesDigest.h"
 #include "world/SettingsScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -219,7 +220,16 @@ void PlayState::draw(float frameSeconds) {
     }
     menuPicture.setColour(1.0f, 1.0f, 1.0f, menuFade_);
     guiOverlay.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
-    hudLabel.setColour(1.0f, 1.0f, 1.0f, 1.0f - menuFade_);
+    // The head-up texts fade with the frame, their outlines too: an outline
+    // left at full opacity would stay on the menu as a black ghost.
+    const float hudOpacity = std::clamp(1.0f - menuFade_, 0.0f, 1.0f);
+    hudLabel.setColour(1.0f, 1.0f, 1.0f, hudOpacity);
+    hudLabel.setBorderColour(0.0f, 0.0f, 0.0f, hudOpacity);
+    for (PlayerShip* player : {player1_.get(), player2_.get()}) {
+        if (player) {
+            player->hudOpacity = hudOpacity;
+        }
+    }
     if (network_) {
         network_->draw(hudFont);
     }
@@ -258,7 +268,9 @@ void PlayState::setupCamera() {
 
 void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
     entityRegistry.renderAll(world, overlay);
-    hudLabel.addTo(overlay);
+    if (hudLabel.colour().a > 0.0f) {
+        hudLabel.addTo(overlay);
+    }
     guiOverlay.addTo(overlay);
     menuPicture.addTo(overlay);
     winPicture.addTo(overlay);
@@ -356,6 +368,7 @@ void PlayState::togglePlayer2() {
     ++player2Toggles_;
     if (!player2_) {
         player2_ = new PlayerShip;
+        player2_->hudSlot = 1;
         player2_->configure("Player2");
         player2_->place(kPlayerStart, kPlayerStartMotion);
         entityRegistry.add(player2_);

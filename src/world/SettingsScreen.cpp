@@ -38,7 +38,7 @@ constexpr float kStickThreshold = 0.5f; // of full deflection: a step
 // Layout, in overlay units (800 x 600, y down).
 constexpr float kOverlayWidth = 800.0f;
 constexpr float kOverlayHeight = 600.0f;
-constexpr float kPanelLeft = 170.0f, kPanelRight = 630.0f;
+constexpr float kPanelLeft = 150.0f, kPanelRight = 650.0f; // the help line fits inside
 constexpr float kPanelTop = 34.0f, kPanelBottom = 574.0f;
 constexpr float kTitleY = 46.0f;
 constexpr float kFirstRowY = 92.0f;
@@ -47,7 +47,7 @@ constexpr float kGroupGap = 10.0f; // before the keys, and before reset and back
 constexpr float kLabelX = 200.0f;
 constexpr float kValueX = 430.0f;
 constexpr float kValueMiddle = 500.0f; // a click left of it steps down, right of it up
-constexpr float kTextSize = 13.0f;
+constexpr float kTextSize = 12.0f;     // 20 units high with its outline: 2 to spare a row
 constexpr float kTitleSize = 22.0f;
 constexpr float kMessageY = 520.0f;
 constexpr float kHelpY = 546.0f;
@@ -321,9 +321,13 @@ void SettingsScreen::draw(float menuFade) {
     }
 
     placeBox(shade_, 0.0f, 0.0f, kOverlayWidth, kOverlayHeight, kShadeDepth);
-    shade_.setColour(0.0f, 0.0f, 0.02f, 0.6f);
-    placeBox(panel_, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, kPanelDepth);
-    panel_.setColour(0.03f, 0.07f, 0.13f, 0.94f);
+    // The menu's words would show between the rows through anything less
+    // than opaque; just under 1 keeps the shade in the translucent array,
+    // in depth order with the pictures it covers.
+    shade_.setColour(0.0f, 0.0f, 0.02f, 0.998f);
+    panel_.place(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
+    panel_.setDepth(kPanelDepth);
+    panel_.setOpacity(1.0f, 1.0f);
     const float markerTop = rowTop(page_.selected()) - 3.0f;
     placeBox(marker_, kPanelLeft + 10.0f, markerTop, kPanelRight - 10.0f, markerTop + kRowHeight,
              kMarkerDepth);
@@ -371,6 +375,26 @@ void SettingsScreen::draw(float menuFade) {
     placeCentred(help_, kHelpY, kHelpSize,
                  "Up/Down choose   Left/Right change   Enter set   Del unbind   Esc back");
     help_.setColour(0.55f, 0.65f, 0.75f, 1.0f);
+}
+
+std::vector<const TextLabel*> SettingsScreen::labels() const {
+    std::vector<const TextLabel*> shown;
+    if (!open_) {
+        if (entryFade_ > 0.0f) {
+            shown.push_back(&entry_);
+        }
+        return shown;
+    }
+    shown.push_back(&title_);
+    for (std::size_t row = 0; row < SettingsPage::kRowCount; ++row) {
+        shown.push_back(&labels_[row]);
+        shown.push_back(&values_[row]);
+    }
+    if (!page_.message().empty()) {
+        shown.push_back(&message_);
+    }
+    shown.push_back(&help_);
+    return shown;
 }
 
 void SettingsScreen::addTo(DisplayList& overlay) {

@@ -21,12 +21,14 @@
 // of the window options makes the window anew before the next frame
 // (restartWindow), with every texture and font loaded again.
 
+#include "display/PanelBox.h"
 #include "display/Sprite.h"
 #include "display/TextLabel.h"
 #include "player/SettingsPage.h"
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class DisplayList;
 class InputEvent;
@@ -44,6 +46,10 @@ public:
     void open();
     void close();
     SettingsPage& page() { return page_; }
+    // The texts the screen adds to the overlay now, and the panel they lie in
+    // while it is open.
+    std::vector<const TextLabel*> labels() const;
+    const PanelBox& panel() const { return panel_; }
 
 private:
     struct Point {
@@ -65,9 +71,9 @@ private:
     float entryFade_ = 0.0f;
     int stickX_ = 0, stickY_ = 0; // the first stick's last direction, -1, 0, 1
 
-    Sprite shade_;  // darkens the menu
-    Sprite panel_;  // behind the rows
-    Sprite marker_; // behind the chosen row
+    Sprite shade_;   // hides the menu
+    PanelBox panel_; // behind the rows
+    Sprite marker_;  // behind the chosen row
     Sprite entryPanel_;
     TextLabel title_;
     TextLabel message_;

@@ -43,21 +43,58 @@ TEST(SoundPlayback, EffectPlaysOnceFromItsStartEveryTimeAtTheVolumeAsked) {
     EXPECT_LE(peak(second, 0.0, 0.01), loud * 0.26);
 }
 
-TEST(SoundPlayback, MusicLoopsFromItsStartPastItsEnd) {
+// The time the high half of a two-tone loop starts after `from`: the first
+// 10 ms window, stepped by half a millisecond, that sounds the high tone.
+double highToneStart(const std::vector<float>& mix, double from) {
+    for (double t = from; t < from + 0.1; t += 0.0005) {
+        if (measuredFrequency(mix, t, t + 0.01) > (kLow + kHigh) / 2) {
+            return t;
+        }
+    }
+    return -1.0;
+}
+
+struct LoopCase {
+    const char* name;
+    int format;
+};
+
+// The shipped music is Ogg Vorbis: a decoder that pads the last block or
+// rewinds to other than the first frame would put a gap in the loop or
+// stretch it, a little more every pass.
+const LoopCase kLoops[] = {
+    {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {"ogg_vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+};
+
+class MusicLoop : public testing::TestWithParam<LoopCase> {};
+
+TEST_P(MusicLoop, LoopsFromItsStartPastItsEndWithoutAGapOrDrift) {
     LoopbackSound audio;
-    audio.sound.playMusic(writeTwoTones(audio, "loop.wav", 0.15), 1.0f);
+    std::string path = audio.path(std::string("loop.") + GetParam().name);
+    writeTone(path, {44100, GetParam().format, 1, {{kLow, 0.15}, {kHigh, 0.15}}});
+    audio.sound.playMusic(path, 1.0f);
     auto mix = audio.render(1.5);
+    const double firstSwitch = highToneStart(mix, 0.1);
+    EXPECT_NEAR(firstSwitch, 0.15, 0.01);
     for (int pass = 0; pass < 5; ++pass) {
         double start = pass * 0.3;
         SCOPED_TRACE(testing::Message() << "pass " << pass);
         EXPECT_NEAR(measuredFrequency(mix, start + 0.02, start + 0.13), kLow, 2.0);
         EXPECT_NEAR(measuredFrequency(mix, start + 0.17, start + 0.28), kHigh, 4.0);
+        if (pass > 0) {
+            EXPECT_NEAR(highToneStart(mix, start + 0.1) - firstSwitch, start, 0.002)
+                << "the loop is not 0.3 s long";
+        }
     }
     for (int window = 0; window < 150; ++window) {
         double t = window * 0.01;
         ASSERT_GT(peak(mix, t, t + 0.01), 0.1) << "gap in the music at " << t << " s";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, MusicLoop, testing::ValuesIn(kLoops),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The menu does not call update: the music is fed by the sound system's own
 // thread. Rendered at the pace of a real device, longer than the second of

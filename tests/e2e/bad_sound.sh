@@ -23,7 +23,7 @@ python3 -c "import sys; sys.exit(0 if $heard > 0.05 else 1)" ||
 # random bytes, a header cut off, a header without any samples.
 break_every_sound() {
     local i=0 file
-    for file in music/*.wav sounds/*.wav; do
+    for file in music/*.ogg sounds/*.wav; do
         case $((i++ % 4)) in
         0) rm "$file" ;;
         1) replace "$file" random_bytes 3000 "$i" ;;

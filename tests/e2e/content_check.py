@@ -8,15 +8,16 @@
   every shot has a positive mass;
 - every texture they name is in data.zip and in data/, decodes as a PNG of
   power-of-two size, with alpha for sprites and without it for the floors;
-- every sound and music file they name is a 44100 Hz WAV in the run directory;
+- every sound file they name is a 16-bit 44100 Hz WAV in the run directory,
+  every music file an Ogg Vorbis stream at 44100 Hz (sox reads them);
 - the font file parses: length field, zlib payload, sizes, advances.
 
     content_check.py RUN_DIR
 """
 import os
 import struct
+import subprocess
 import sys
-import wave
 import zipfile
 import zlib
 
@@ -250,9 +251,13 @@ def check_sounds(run, sounds):
         if not name or not os.path.isfile(path):
             fail(f"sound file missing: {name!r}")
             continue
-        with wave.open(path) as w:
-            if w.getframerate() != 44100 or w.getsampwidth() != 2 or w.getnframes() == 0:
-                fail(f"{name}: not 16-bit 44100 Hz audio")
+        def soxi(flag):
+            return subprocess.run(["soxi", flag, path], capture_output=True, text=True).stdout.strip()
+        kind, wanted = ("vorbis", "Ogg Vorbis") if name.endswith(".ogg") else ("wav", "16-bit WAV")
+        if soxi("-t") != kind or soxi("-r") != "44100" or soxi("-s") in ("", "0"):
+            fail(f"{name}: not {wanted} audio at 44100 Hz")
+        elif kind == "wav" and soxi("-b") != "16":
+            fail(f"{name}: not {wanted} audio at 44100 Hz")
 
 
 def check_font(run, data, archive):

@@ -38,8 +38,8 @@ rm "$WORK/config.ini"
 
 # Regions of the 800 x 600 window, as fractions: the results' title and last
 # line (gold), and the best-run line across the top of the menu (gold too).
-RESULTS_TITLE=0.21,0.71,0.6,0.75
-RESULTS_FOOTER=0.21,0.945,0.75,0.985
+RESULTS_TITLE=0.22,0.68,0.54,0.72
+RESULTS_FOOTER=0.22,0.93,0.58,0.965
 MENU_BEST=0.2,0.01,0.8,0.07
 
 # Sends the pause key and waits for the menu to fade out (its call to start

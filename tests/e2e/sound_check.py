@@ -14,7 +14,6 @@ import statistics
 import struct
 import subprocess
 import sys
-import wave
 
 failures = []
 
@@ -31,9 +30,11 @@ def sox_stats(path):
 
 
 def frames(path):
-    with wave.open(path) as w:
-        channels = w.getnchannels()
-        raw = w.readframes(w.getnframes())
+    # Decoded by sox, so the Ogg Vorbis music is measured as the game hears it.
+    channels = int(subprocess.run(["soxi", "-c", path], capture_output=True, text=True,
+                                  check=True).stdout)
+    raw = subprocess.run(["sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-L", "-"],
+                         capture_output=True, check=True).stdout
     samples = struct.unpack(f"<{len(raw) // 2}h", raw)
     return [samples[c::channels] for c in range(channels)]
 
@@ -69,7 +70,7 @@ def fail(name, message):
 def main():
     run = sys.argv[1]
     effects = sorted(glob.glob(os.path.join(run, "sounds", "*.wav")))
-    music = sorted(glob.glob(os.path.join(run, "music", "*.wav")))
+    music = sorted(glob.glob(os.path.join(run, "music", "*.ogg")))
     if not effects or len(music) < 2:
         fail(run, "expected effects in sounds/ and two loops in music/")
     for path in effects:

@@ -58,7 +58,8 @@ TEST_F(Ships, StatusLabelShowsTenTimesTheHitPointsAndTheShieldFades) {
         const float r = row.hitPoints / 11;
         EXPECT_FLOAT_EQ(label.colour().g, r);
         EXPECT_FLOAT_EQ(label.colour().b, r);
-        EXPECT_EQ(label.position(), Vector2(60, 30));
+        EXPECT_TRUE(ship->statusPanel.box().contains(label.bounds()));
+        EXPECT_TRUE(listed(overlay, ship->statusPanel));
         EXPECT_EQ(label.size(), 18.0f);
         EXPECT_TRUE(listed(overlay, label));
         EXPECT_FALSE(listed(world, label));

@@ -110,7 +110,7 @@ StereoLoop menuLoop() {
 
 std::vector<MusicRecipe> musicRecipes() {
     return {
-        {"music/menu.wav", menuLoop},
-        {"music/level.wav", levelLoop},
+        {"music/menu.ogg", menuLoop},
+        {"music/level.ogg", levelLoop},
     };
 }

@@ -15,7 +15,7 @@ struct StereoLoop {
 };
 
 struct MusicRecipe {
-    std::string file; // e.g. "music/menu.wav"
+    std::string file; // e.g. "music/menu.ogg"
     StereoLoop (*make)();
 };
 
