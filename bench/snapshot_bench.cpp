@@ -5,9 +5,16 @@
 // alone. Runs without a window: the default content's settings, no texture
 // loaded, silent, as a replay is checked. The counters give the snapshot's
 // size and the registry's entities.
+//
+// The Muted runs silence the console: items and dying enemies print trace
+// lines from inside the step, each flushed at once, and those writes take
+// about half of a step of this scene. A rolled-back step is not to print
+// them again, so the muted figure is what a rollback will cost once the
+// step's effects leave it through their own channel.
 
 #include "../tests/support/GameContent.h"
 #include "HeavyScene.h"
+#include "kit/Console.h"
 #include "kit/Random.h"
 #include "world/EntityRegistry.h"
 #include "world/GameWorld.h"
@@ -15,6 +22,7 @@
 #include "world/WorldSnapshot.h"
 
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -44,6 +52,10 @@ void report(benchmark::State& state, const WorldSnapshot& snapshot) {
 
 void BM_SaveStepsRestore(benchmark::State& state) {
     heavyScene();
+    std::optional<ConsoleMute> mute;
+    if (state.range(0) != 0) {
+        mute.emplace();
+    }
     WorldSnapshot snapshot;
     for (auto _ : state) {
         gameWorld.save(snapshot);
@@ -54,7 +66,7 @@ void BM_SaveStepsRestore(benchmark::State& state) {
     }
     report(state, snapshot);
 }
-BENCHMARK(BM_SaveStepsRestore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveStepsRestore)->ArgName("muted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_Save(benchmark::State& state) {
     heavyScene();
@@ -83,6 +95,10 @@ BENCHMARK(BM_Restore)->Unit(benchmark::kMicrosecond);
 // to them is the difference.
 void BM_StepsAlone(benchmark::State& state) {
     heavyScene();
+    std::optional<ConsoleMute> mute;
+    if (state.range(0) != 0) {
+        mute.emplace();
+    }
     WorldSnapshot snapshot;
     gameWorld.save(snapshot);
     for (auto _ : state) {
@@ -95,6 +111,6 @@ void BM_StepsAlone(benchmark::State& state) {
     }
     report(state, snapshot);
 }
-BENCHMARK(BM_StepsAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepsAlone)->ArgName("muted")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
