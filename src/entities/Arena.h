@@ -22,6 +22,9 @@ public:
     // Reads the floor textures `floor1` and `floor2` of the section.
     void configure(const std::string& section) override;
     Shape* shape() override { return &walls_; }
+    // Saved as there or not: the walls never change, and the floor is only
+    // looked at.
+    EntityKind kind() const override { return EntityKind::Arena; }
 
     // Shows the first floor three times in four, else the second: one draw
     // from the game's generator.

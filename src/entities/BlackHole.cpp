@@ -2,6 +2,7 @@
 
 #include "config/IniDocument.h"
 #include "kit/DeterministicMath.h"
+#include "kit/StateBytes.h"
 #include "resources/TextureLookup.h"
 
 namespace {
@@ -58,9 +59,36 @@ void BlackHole::update(float dt) {
         pulsePhase_ -= kTwoPi;
     }
     const float scale = kMeanScale + kPulseScale * deterministic::sin(pulsePhase_);
+    sizePicture(scale);
+    shape_.radius = scale / 2.0f;
+}
+
+void BlackHole::sizePicture(float scale) {
     sprite_.setSize(kPictureScale * scale, kPictureScale * scale);
     sprite_.centreOrigin();
-    shape_.radius = scale / 2.0f;
+}
+
+void BlackHole::saveState(StateWriter& out) const {
+    out.f32(x_);
+    out.f32(y_);
+    out.f32(wobbleClock_);
+    out.f32(pulsePhase_);
+    out.vec2(shape_.position);
+    out.f32(shape_.radius);
+    out.vec2(attractor_.centre);
+    out.f32(attractor_.strength);
+}
+
+void BlackHole::restoreState(StateReader& in) {
+    x_ = in.f32();
+    y_ = in.f32();
+    wobbleClock_ = in.f32();
+    pulsePhase_ = in.f32();
+    shape_.position = in.vec2();
+    shape_.radius = in.f32();
+    attractor_.centre = in.vec2();
+    attractor_.strength = in.f32();
+    sizePicture(shape_.radius * 2.0f);
 }
 
 void BlackHole::render(DisplayList& world, DisplayList&) {

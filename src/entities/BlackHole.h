@@ -24,6 +24,11 @@ public:
     // and the pulse from their beginning.
     void configure(const std::string& section) override;
     Shape* shape() override { return &shape_; }
+    EntityKind kind() const override { return EntityKind::BlackHole; }
+    // The centre, the wobble clock, the pulse, the circle and the pull; the
+    // picture's size follows from the pulse.
+    void saveState(StateWriter& out) const override;
+    void restoreState(StateReader& in) override;
 
     // The current centre, world units: where the enemies are spawned.
     float x() const { return x_; }
@@ -34,6 +39,9 @@ public:
     const Sprite& sprite() const { return sprite_; }
 
 private:
+    // The picture's side from the pulse, as every step sets it.
+    void sizePicture(float scale);
+
     PointAttractor attractor_; // centre (5.9, 4.2), strength 5 until configured
     Sprite sprite_;
     CircleShape shape_;

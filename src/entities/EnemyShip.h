@@ -8,4 +8,7 @@
 #include "entities/RandomGunner.h"
 #include "entities/TargetAimer.h"
 
-class EnemyShip : public TargetAimer, public RandomGunner, public HealthDropper {};
+class EnemyShip : public TargetAimer, public RandomGunner, public HealthDropper {
+public:
+    EntityKind kind() const override { return EntityKind::EnemyShip; }
+};

@@ -1,5 +1,7 @@
 #include "entities/Entity.h"
 
+#include "entities/SectionIndex.h"
+#include "kit/StateBytes.h"
 #include "physics/RigidBody.h"
 #include "physics/Shape.h"
 
@@ -43,4 +45,43 @@ void Entity::placeBody(const Vector3& posAngle, const Vector3& velocity) {
     if (Shape* outline = shape()) {
         outline->setState(*motion);
     }
+}
+
+void Entity::saveState(StateWriter&) const {}
+
+void Entity::restoreState(StateReader&) {}
+
+void Entity::dress(const std::string&) {}
+
+void Entity::rememberSection(const std::string& section) {
+    section_ = sectionIndex(section);
+}
+
+void Entity::saveBody(StateWriter& out, const RigidBody& body) {
+    out.vec2(body.position);
+    out.f32(body.angle);
+    out.vec2(body.velocity);
+    out.f32(body.angularVelocity);
+    out.f32(body.mass);
+    out.f32(body.inverseMass);
+    out.flag(body.shielded);
+    out.flag(body.rocket);
+    out.vec3(body.impulse);
+}
+
+void Entity::restoreBody(StateReader& in, RigidBody& body) {
+    body.position = in.vec2();
+    body.angle = in.f32();
+    body.velocity = in.vec2();
+    body.angularVelocity = in.f32();
+    body.mass = in.f32();
+    body.inverseMass = in.f32();
+    body.shielded = in.flag();
+    body.rocket = in.flag();
+    body.impulse = in.vec3();
+}
+
+void Entity::dressAgain(std::uint16_t section) {
+    section_ = section;
+    dress(sectionName(section));
 }

@@ -10,6 +10,12 @@
 //
 // Creating a dynamic entity: construct on the heap, configure, place, then
 // hand it to the registry's add (in effect at the next flush).
+//
+// Saving: each kind the world saves names itself (kind) and writes and reads
+// back its own simulation fields (saveState, restoreState); a restore that
+// has to make an entity again constructs it with its old id and dresses it
+// from the settings section it was configured from (dress: sprites,
+// textures, sound names, never a sound, a shake or a console line).
 
 #include "kit/Ref.h"
 #include "kit/ReferenceCounted.h"
@@ -20,14 +26,30 @@
 
 class DisplayList;
 class EntityWorld;
+class StateReader;
+class StateWriter;
 class Shape;
 struct CollisionResult;
 struct RigidBody;
 
 using EntityId = std::int32_t;
 
-// The id the next entity constructed will get: 100 at start, never reset.
+// The id the next entity constructed will get: 100 at start; a game's start
+// and a restored world set it, so ids are never given twice within a game.
 extern EntityId nextEntityId;
+
+// The kinds of entity a saved world holds, so that a restore can make one
+// again. Unsaved: the kind holds nothing that decides a step (particle
+// effects; the tests' own entities).
+enum class EntityKind : std::uint8_t {
+    Unsaved,
+    Arena,
+    BlackHole,
+    PlayerShip,
+    EnemyShip,
+    Projectile,
+    HealthItem,
+};
 
 class Entity : public ReferenceCounted {
 public:
@@ -56,6 +78,21 @@ public:
 
     const EntityId id;
 
+    virtual EntityKind kind() const { return EntityKind::Unsaved; }
+    // The kind's simulation fields, bit for bit; restoreState reads exactly
+    // what saveState wrote and leaves the entity as it was then.
+    virtual void saveState(StateWriter& out) const;
+    virtual void restoreState(StateReader& in);
+    // The look of a settings section without its effects, for an entity made
+    // again by a restore.
+    virtual void dress(const std::string& section);
+    // The settings section configure was given, as a small number (see
+    // SectionIndex.h); 0 before configure.
+    std::uint16_t section() const { return section_; }
+    // A restore's entity made again: the section it was configured from,
+    // and its look.
+    void dressAgain(std::uint16_t section);
+
     // The world this entity lives in, handed to it by the world as it joins
     // (or by its creator just before). Not owned; the world outlives it.
     void enterWorld(EntityWorld& world) { world_ = &world; }
@@ -67,7 +104,14 @@ protected:
     // and lets shape() follow it: the place operation of the entities that
     // own a body. Either part missing is skipped.
     void placeBody(const Vector3& posAngle, const Vector3& velocity);
+    // Remembers the section configure was given.
+    void rememberSection(const std::string& section);
+    // A body's whole state, its impulse accumulator included: it carries
+    // the last collision pass's pushes into the next step.
+    static void saveBody(StateWriter& out, const RigidBody& body);
+    static void restoreBody(StateReader& in, RigidBody& body);
 
 private:
     EntityWorld* world_ = nullptr;
+    std::uint16_t section_ = 0;
 };

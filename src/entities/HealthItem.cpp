@@ -2,6 +2,7 @@
 
 #include "config/IniDocument.h"
 #include "kit/Console.h"
+#include "kit/StateBytes.h"
 
 #include <sstream>
 
@@ -18,4 +19,14 @@ void HealthItem::doEffect(const Ref<Entity>& target) {
     consoleLine(line.str());
     target->damage(-static_cast<float>(amount));
     removeSelf();
+}
+
+void HealthItem::saveState(StateWriter& out) const {
+    Item::saveState(out);
+    out.i32(amount);
+}
+
+void HealthItem::restoreState(StateReader& in) {
+    Item::restoreState(in);
+    amount = in.i32();
 }

@@ -10,6 +10,10 @@ class HealthItem : public Item {
 public:
     void configure(const std::string& section) override;
     void doEffect(const Ref<Entity>& target) override;
+    EntityKind kind() const override { return EntityKind::HealthItem; }
+    // The item's, then the amount.
+    void saveState(StateWriter& out) const override;
+    void restoreState(StateReader& in) override;
 
     std::int32_t amount = 0; // hit points given back
 };

@@ -4,6 +4,7 @@
 #include "entities/EntityWorld.h"
 #include "entities/RunTally.h"
 #include "kit/Console.h"
+#include "kit/StateBytes.h"
 #include "physics/CollisionResult.h"
 #include "resources/TextureLookup.h"
 
@@ -17,6 +18,7 @@ constexpr float kIconDepth = 9.8f; // in front of every ship and shot
 
 void Item::configure(const std::string& section) {
     consoleLine("Item::configure(" + section + ")");
+    rememberSection(section);
     setSize(gameSettings.getFloat(section, "size"));
     setTexture(getTexture(section, "icon"));
     uses = gameSettings.getInt(section, "uses");
@@ -29,6 +31,10 @@ void Item::setSize(float size) {
     std::ostringstream line;
     line << "Item::setSize(" << size << ")";
     consoleLine(line.str());
+    sizeTo(size);
+}
+
+void Item::sizeTo(float size) {
     sprite.setSize(size, size);
     sprite.centreOrigin();
     circle.radius = size / 2.0f;
@@ -39,10 +45,40 @@ void Item::setTexture(const Ref<OrbTexture>& texture) {
     std::ostringstream line;
     line << "Item::setTexture(" << static_cast<const void*>(texture.get()) << ")";
     consoleLine(line.str());
+    dressIcon(texture);
+}
+
+void Item::dressIcon(const Ref<OrbTexture>& texture) {
     sprite.setTexture(texture);
     sprite.setShadow(false);
     sprite.setColour(1.0f, 1.0f, 1.0f, 1.0f);
     sprite.setDepth(kIconDepth);
+}
+
+void Item::dress(const std::string& section) {
+    sizeTo(gameSettings.getFloat(section, "size"));
+    dressIcon(getTexture(section, "icon"));
+}
+
+void Item::saveState(StateWriter& out) const {
+    saveBody(out, rigidBody);
+    out.f32(circle.radius);
+    out.f32(ttl);
+    out.i32(uses);
+    out.i32(affects);
+    out.flag(expires_);
+    out.flag(pickedUp_);
+}
+
+void Item::restoreState(StateReader& in) {
+    restoreBody(in, rigidBody);
+    circle.radius = in.f32();
+    circle.setState(rigidBody);
+    ttl = in.f32();
+    uses = in.i32();
+    affects = in.i32();
+    expires_ = in.flag();
+    pickedUp_ = in.flag();
 }
 
 void Item::update(float dt) {

@@ -27,6 +27,11 @@ public:
     void render(DisplayList& world, DisplayList& overlay) override;
     void onCollision(const CollisionResult& result) override;
     void configure(const std::string& section) override;
+    // The icon, its size and the circle's, without the console's trace.
+    void dress(const std::string& section) override;
+    // The body, the circle's radius, the countdowns and the flags.
+    void saveState(StateWriter& out) const override;
+    void restoreState(StateReader& in) override;
     RigidBody* body() override { return &rigidBody; }
     Shape* shape() override { return &circle; }
 
@@ -47,6 +52,10 @@ public:
     std::int32_t affects = 0; // team number of the entities it acts on
 
 private:
+    // setSize and setTexture without their trace lines.
+    void sizeTo(float size);
+    void dressIcon(const Ref<OrbTexture>& texture);
+
     bool expires_ = false;  // configured with a positive ttl
     bool pickedUp_ = false; // counted as a player's pickup
 };

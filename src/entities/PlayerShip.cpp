@@ -2,6 +2,7 @@
 
 #include "audio/SoundSystem.h"
 #include "entities/EntityWorld.h"
+#include "kit/StateBytes.h"
 #include "resources/TextureLookup.h"
 
 #include <cstdio>
@@ -34,6 +35,12 @@ constexpr float kFigureY = 8.0f;
 } // namespace
 
 void PlayerShip::configure(const std::string& section) {
+    rigidBody.setShielded();
+    Ship::configure(section);
+    shotCount = 0;
+}
+
+void PlayerShip::dress(const std::string& section) {
     const Ref<OrbTexture> shield = getTexture(section, "shieldTex");
     shieldSprite.setSize(kShieldSize, kShieldSize);
     shieldSprite.centreOrigin();
@@ -41,13 +48,40 @@ void PlayerShip::configure(const std::string& section) {
     shieldSprite.setShadow(true);
     shieldSprite.setColour(1.0f, 1.0f, 1.0f, 0.7f);
     shieldSprite.setDepth(kShieldDepth);
-    rigidBody.setShielded();
-    Ship::configure(section);
-    shotCount = 0;
+    Ship::dress(section);
+}
+
+void PlayerShip::saveState(StateWriter& out) const {
+    Ship::saveState(out);
+    out.flag(destroyed);
+    out.f32(tally.seconds);
+    out.i32(tally.shotsHit);
+    out.i32(tally.raiders);
+    out.f32(tally.damageTaken);
+    out.i32(tally.pickups);
+}
+
+void PlayerShip::restoreState(StateReader& in) {
+    Ship::restoreState(in);
+    destroyed = in.flag();
+    tally.seconds = in.f32();
+    tally.shotsHit = in.i32();
+    tally.raiders = in.i32();
+    tally.damageTaken = in.f32();
+    tally.pickups = in.i32();
+    if (inWorld()) {
+        showStatus();
+    }
 }
 
 void PlayerShip::update(float dt) {
     circle.setState(rigidBody);
+    showStatus();
+    handleWeapon(dt, "Normal Shot", "Big Shot");
+    tally.seconds += dt;
+}
+
+void PlayerShip::showStatus() {
     const float r = hitPoints / hitPointCap;
     const float left = kPanelLeft + kPanelStep * static_cast<float>(hudSlot);
     statusPanel.place(left, kPanelTop, left + kPanelWidth, kPanelTop + kPanelHeight);
@@ -62,8 +96,6 @@ void PlayerShip::update(float dt) {
     char text[64];
     std::snprintf(text, sizeof text, "%3.0f", hitPoints * kStatusScale);
     statusLabel.setText(text);
-    handleWeapon(dt, "Normal Shot", "Big Shot");
-    tally.seconds += dt;
 }
 
 void PlayerShip::render(DisplayList& world, DisplayList& overlay) {

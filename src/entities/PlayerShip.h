@@ -20,6 +20,12 @@ public:
     void update(float dt) override;
     void render(DisplayList& world, DisplayList& overlay) override;
     void configure(const std::string& section) override;
+    // The shield's look, then the ship's.
+    void dress(const std::string& section) override;
+    EntityKind kind() const override { return EntityKind::PlayerShip; }
+    // The ship's, then whether it was destroyed and its tally.
+    void saveState(StateWriter& out) const override;
+    void restoreState(StateReader& in) override;
     void onDeath() override;
     // Ship's damage, with the hit points lost added to the tally.
     void damage(float amount) override;
@@ -36,4 +42,8 @@ public:
     Sprite shieldSprite;
     RunTally tally;
     bool destroyed = false; // its death sequence has run
+
+private:
+    // The status label from the hit points: every step, and after a restore.
+    void showStatus();
 };

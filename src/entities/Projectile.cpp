@@ -6,6 +6,7 @@
 #include "entities/ParticleEmitter.h"
 #include "entities/RunTally.h"
 #include "kit/DeterministicMath.h"
+#include "kit/StateBytes.h"
 #include "physics/CollisionResult.h"
 #include "resources/TextureLookup.h"
 
@@ -29,16 +30,10 @@ float flightAngle(const Vector2& velocity) {
 } // namespace
 
 void Projectile::configure(const std::string& section) {
-    const float size = gameSettings.getFloat(section, "size");
-    sprite.setSize(size, size);
-    sprite.centreOrigin();
+    rememberSection(section);
+    dress(section);
     world().addShake(kShotShake);
-    circle.radius = size / 2.0f;
-
-    sprite.setTexture(getTexture(section, "texture"));
-    sprite.setShadow(false);
-    sprite.setColour(1.0f, 1.0f, 1.0f, 1.0f);
-    sprite.setDepth(kDepth);
+    circle.radius = gameSettings.getFloat(section, "size") / 2.0f;
 
     damageValue = gameSettings.getFloat(section, "damage");
     impulseValue = gameSettings.getFloat(section, "impulse");
@@ -49,8 +44,6 @@ void Projectile::configure(const std::string& section) {
     rocket = gameSettings.getInt(section, "rocket");
     explodes = gameSettings.getInt(section, "explodes");
     thrust = gameSettings.getFloat(section, "velocity");
-    sound = gameSettings.getString(section, "sound");
-    volume = gameSettings.getFloat(section, "volume");
 
     // Without a positive mass the body would be immovable and could never
     // bounce; such a shot keeps the mass of 1 it was built with.
@@ -62,7 +55,61 @@ void Projectile::configure(const std::string& section) {
     if (rocket == 1) {
         rigidBody.setRocket();
     }
+}
+
+void Projectile::dress(const std::string& section) {
+    const float size = gameSettings.getFloat(section, "size");
+    sprite.setSize(size, size);
+    sprite.centreOrigin();
+    sprite.setTexture(getTexture(section, "texture"));
+    sprite.setShadow(false);
+    sprite.setColour(1.0f, 1.0f, 1.0f, 1.0f);
+    sprite.setDepth(kDepth);
+    sound = gameSettings.getString(section, "sound");
+    volume = gameSettings.getFloat(section, "volume");
     circle.projectile = true;
+}
+
+void Projectile::saveState(StateWriter& out) const {
+    saveBody(out, rigidBody);
+    out.f32(circle.radius);
+    out.i32(rocket);
+    out.f32(damageValue);
+    out.f32(impulseValue);
+    out.i32(bounces);
+    out.f32(ttl);
+    out.i32(rotates);
+    out.i32(hurts);
+    out.i32(explodes);
+    out.f32(thrust);
+    out.f32(launchAngle);
+    out.i32(rocketSide);
+    out.i32(shooter);
+    out.flag(expired_);
+    out.flag(hitCounted_);
+}
+
+void Projectile::restoreState(StateReader& in) {
+    restoreBody(in, rigidBody);
+    circle.radius = in.f32();
+    circle.setState(rigidBody);
+    rocket = in.i32();
+    damageValue = in.f32();
+    impulseValue = in.f32();
+    bounces = in.i32();
+    ttl = in.f32();
+    rotates = in.i32();
+    hurts = in.i32();
+    explodes = in.i32();
+    thrust = in.f32();
+    launchAngle = in.f32();
+    rocketSide = in.i32();
+    shooter = in.i32();
+    expired_ = in.flag();
+    hitCounted_ = in.flag();
+    displayAngle = flightAngle(rigidBody.velocity);
+    // The fade of the last tenth is set as it is drawn, never undone there.
+    sprite.setColour(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 void Projectile::setRocketSide(int side) {

@@ -30,6 +30,13 @@ public:
     void render(DisplayList& world, DisplayList& overlay) override;
     void onCollision(const CollisionResult& result) override;
     void configure(const std::string& section) override;
+    // The sprite's size and texture, the circle's mark and the sound's name.
+    void dress(const std::string& section) override;
+    EntityKind kind() const override { return EntityKind::Projectile; }
+    // The body, the circle's radius and every value of the flight; the
+    // sprite's angle is the flight's, remade from the velocity.
+    void saveState(StateWriter& out) const override;
+    void restoreState(StateReader& in) override;
     RigidBody* body() override { return &rigidBody; }
     Shape* shape() override { return &circle; }
 

@@ -4,6 +4,7 @@
 #include "config/IniDocument.h"
 #include "entities/EntityWorld.h"
 #include "entities/ParticleEmitter.h"
+#include "kit/StateBytes.h"
 #include "resources/TextureLookup.h"
 
 namespace {
@@ -31,22 +32,53 @@ void Ship::render(DisplayList& world, DisplayList&) {
 }
 
 void Ship::configure(const std::string& section) {
-    const Ref<OrbTexture> top = getTexture(section, "swtop");
-    const Ref<OrbTexture> middle = getTexture(section, "swmiddle");
+    rememberSection(section);
+    dress(section);
     team_ = gameSettings.getInt(section, "team");
     hitPoints = gameSettings.getFloat(section, "hitpoints");
     hitPointCap = hitPoints + 1.0f;
+    aimAngle = 0.0f;
+    cooldown = 0.0f;
+    bigShot = 0;
+    trigger = false;
+}
+
+void Ship::dress(const std::string& section) {
+    const Ref<OrbTexture> top = getTexture(section, "swtop");
+    const Ref<OrbTexture> middle = getTexture(section, "swmiddle");
     topSprite.setSize(kSkinSize, kSkinSize);
     topSprite.centreOrigin();
     middleSprite.setSize(kSkinSize, kSkinSize);
     middleSprite.centreOrigin();
     circle.radius = kRadius;
     setSkins(top, middle);
-    aimAngle = 0.0f;
-    cooldown = 0.0f;
-    bigShot = 0;
-    trigger = false;
     deathSound = gameSettings.getString(section, "deathSound");
+}
+
+void Ship::saveState(StateWriter& out) const {
+    saveBody(out, rigidBody);
+    out.i32(team_);
+    out.f32(hitPoints);
+    out.f32(hitPointCap);
+    out.f32(cooldown);
+    out.f32(aimAngle);
+    out.i32(shotCount);
+    out.i32(bigShot);
+    out.flag(trigger);
+}
+
+void Ship::restoreState(StateReader& in) {
+    restoreBody(in, rigidBody);
+    // Between steps the circle stands where the body is: update put it there.
+    circle.setState(rigidBody);
+    team_ = in.i32();
+    hitPoints = in.f32();
+    hitPointCap = in.f32();
+    cooldown = in.f32();
+    aimAngle = in.f32();
+    shotCount = in.i32();
+    bigShot = in.i32();
+    trigger = in.flag();
 }
 
 void Ship::setSkins(const Ref<OrbTexture>& top, const Ref<OrbTexture>& middle) {

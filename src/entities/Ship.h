@@ -27,6 +27,11 @@ public:
     void update(float dt) override;
     void render(DisplayList& world, DisplayList& overlay) override;
     void configure(const std::string& section) override;
+    // Both sprites' skins and sizes, the circle and the death sound.
+    void dress(const std::string& section) override;
+    // The body, the weapon, hit points and team.
+    void saveState(StateWriter& out) const override;
+    void restoreState(StateReader& in) override;
     // Takes amount hit points (a negative amount heals, never past the
     // configured hit points). Every call that leaves the ship at or below 0
     // runs the death sequence, so two killing hits in one step run it twice.

@@ -69,6 +69,21 @@ public:
     std::size_t size() const { return table_.size(); }
     bool empty() const { return table_.empty(); }
 
+    // The queues between two flushes, in the order they were queued: a
+    // world saved between the steps of one frame holds them.
+    const std::vector<Ref<Entity>>& pendingAdditions() const { return pendingAdditions_; }
+    const std::vector<EntityId>& pendingRemovals() const { return pendingRemovals_; }
+
+    // What a restore puts back, without a flush's walks or its releasing
+    // order: the table and both queues as the saved world had them. Not from
+    // inside a walk.
+    struct Contents {
+        Table& table;
+        std::vector<Ref<Entity>>& additions;
+        std::vector<EntityId>& removals;
+    };
+    Contents contentsForRestore() { return {table_, pendingAdditions_, pendingRemovals_}; }
+
 private:
     template <class Call> void broadcast(Call call, std::vector<Ref<Entity>>* keep = nullptr);
     // The queues applied; removed entities go to `keep` instead of being

@@ -30,11 +30,14 @@
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
+#include "world/WorldSnapshot.h"
 
 #include <cstdint>
-#include <string>
+#include <vector>
 
 struct CollisionPass;
+
+class StateWriter;
 
 class GameWorld final : public EntityWorld {
 public:
@@ -58,16 +61,52 @@ public:
     // every entity, always in the order of the banner.
     template <class Walker> void walk(Walker& walker) const;
 
+    // Everything that decides the next step into `snapshot` (see
+    // WorldSnapshot.h), its storage reused. Between steps, or between the
+    // steps of one frame: the registry's queues are saved with it.
+    void save(WorldSnapshot& snapshot) const;
+    // Puts the world back as it was saved. Entities are matched by id and
+    // kind: kept and overwritten, made again with their old id (dressed from
+    // their section's settings, loading no file the game has not loaded), or
+    // let go; the players, the controllers and the enemies' aim are linked
+    // to the restored ships. Particle effects made before the save stay,
+    // later ones go. What the next frame draws follows from the restored
+    // state. False, with one console line and the world untouched, for bytes
+    // that are not a saved world.
+    bool restore(const WorldSnapshot& snapshot);
+
 private:
     static std::int32_t shipId(const Ref<PlayerShip>& ship) { return ship ? ship->id : -1; }
+    // The names of one controller's values: literals, so that a walk
+    // allocates nothing.
+    struct ControllerNames {
+        const char* ship;
+        const char* target;
+        const char* direction;
+        const char* heading;
+    };
     template <class Walker>
-    static void walkController(Walker& walker, const char* name, const ShipController& c);
+    static void walkController(Walker& walker, const ControllerNames& names,
+                               const ShipController& c);
+
+    // An entity of the restore: where the saved world had it.
+    enum class Place : std::uint8_t { Table, Queued, Held };
+    struct Restored {
+        Ref<Entity> entity;
+        Place place;
+    };
+    void writeRecords(StateWriter& out) const;
+    Ref<Entity> restoredEntity(EntityId id) const;
 
     EntityRegistry& registry_;
     CollisionPass& collisions_;
     PlayState& play_;
     KeyboardMouseController& keyboardMouse_;
     JoystickController& joystick_;
+
+    // The restore's working arrays, kept from restore to restore.
+    std::vector<Ref<Entity>> known_;
+    std::vector<Restored> restored_;
 };
 
 extern GameWorld gameWorld;
@@ -83,8 +122,13 @@ template <class Walker> void GameWorld::walk(Walker& walker) const {
     walker.value("shake.amount", shake.amount);
     walker.value("shake.offset", shake.offset);
     walker.value("menuShown", static_cast<std::int32_t>(play_.menuShown()));
-    walkController(walker, "keyboardMouse", keyboardMouse_);
-    walkController(walker, "joystick", joystick_);
+    walkController(walker,
+                   {"keyboardMouse.ship", "keyboardMouse.target", "keyboardMouse.direction",
+                    "keyboardMouse.heading"},
+                   keyboardMouse_);
+    walkController(walker,
+                   {"joystick.ship", "joystick.target", "joystick.direction", "joystick.heading"},
+                   joystick_);
     walker.value("player1", shipId(play_.player1()));
     walker.value("player2", shipId(play_.player2()));
 
@@ -94,10 +138,10 @@ template <class Walker> void GameWorld::walk(Walker& walker) const {
 }
 
 template <class Walker>
-void GameWorld::walkController(Walker& walker, const char* name, const ShipController& c) {
-    const std::string prefix = std::string(name) + ".";
-    walker.value((prefix + "ship").c_str(), shipId(c.ship));
-    walker.value((prefix + "target").c_str(), c.target);
-    walker.value((prefix + "direction").c_str(), c.direction);
-    walker.value((prefix + "heading").c_str(), c.heading);
+void GameWorld::walkController(Walker& walker, const ControllerNames& names,
+                               const ShipController& c) {
+    walker.value(names.ship, shipId(c.ship));
+    walker.value(names.target, c.target);
+    walker.value(names.direction, c.direction);
+    walker.value(names.heading, c.heading);
 }

@@ -130,6 +130,15 @@ public:
     const Ref<Camera2D>& worldCamera() const { return worldCamera_; }
     float frameRateAverage() const { return frameRateAverage_; }
     RunTracker& runTracker() { return runTracker_; }
+    // The world's restore puts back the play state's part of a saved step:
+    // the menu (without its music), the steps counted and the players' ships.
+    void restoreSimulation(bool menuShown, std::uint64_t gameSteps, Ref<PlayerShip> first,
+                           Ref<PlayerShip> second) {
+        menuShown_ = menuShown;
+        gameSteps_ = gameSteps;
+        player1_ = std::move(first);
+        player2_ = std::move(second);
+    }
 
 private:
     // What entering and restarting both do to start a game, in one order, so

@@ -8,6 +8,7 @@
 #include "kit/Digest.h"
 #include "physics/RigidBody.h"
 #include "world/GameWorld.h"
+#include "world/WorldSnapshot.h"
 
 namespace {
 
@@ -71,4 +72,10 @@ std::uint64_t worldDigest(const GameWorld& world) {
     DigestWalker walker;
     world.walk(walker);
     return walker.value();
+}
+
+std::uint64_t stateDigest(const GameWorld& world) {
+    WorldSnapshot snapshot;
+    world.save(snapshot);
+    return snapshotDigest(snapshot);
 }

@@ -14,3 +14,11 @@
 class GameWorld;
 
 std::uint64_t worldDigest(const GameWorld& world);
+
+// The digest of everything a saved world holds (WorldSnapshot.h): what
+// worldDigest takes and more (the bodies' impulse accumulators, the next
+// entity id, the black hole's wobble and pulse, shots' and items' flags,
+// the registry's queues, the players' tallies). The replays keep recording
+// worldDigest, so that the files recorded before it stay valid; the checks
+// that the whole state runs the same take this one.
+std::uint64_t stateDigest(const GameWorld& world);

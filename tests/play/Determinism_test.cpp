@@ -1,9 +1,11 @@
 // The whole game, played from a script, computes the same bits every time:
 // the default content, a seeded generator, the scripted pilot with both
 // weapons, a second player joining on the joystick and leaving again, and
-// slow-motion steps, for a few thousand steps. The world's digest at the end
-// covers every entity's body, hit points, timers and team, the particles,
-// the waves, the shake and the generator.
+// slow-motion steps, for a few thousand steps. The digest at the end is the
+// game's own digest of everything a saved world holds (stateDigest): every
+// entity's body with its impulses, hit points, weapon, timers, flags and
+// team, the registry's queues, the waves, the shake, the controllers, the
+// next entity id and the generator.
 //
 // With CORVANTIS_DIGEST_FILE set, the digest is also written there:
 // tests/e2e/determinism.sh compares the digests of separate runs, among them
@@ -12,23 +14,17 @@
 
 #include "Pilot.h"
 #include "PlaySupport.h"
-#include "entities/Item.h"
 #include "entities/ParticleEmitter.h"
 #include "entities/Projectile.h"
-#include "kit/Digest.h"
-#include "kit/Random.h"
-#include "physics/RigidBody.h"
-#include "world/CameraShake.h"
-#include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
+#include "world/GameWorld.h"
 #include "world/PlayState.h"
+#include "world/WorldDigest.h"
 
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <vector>
 
 namespace {
 
@@ -40,56 +36,6 @@ constexpr int kSlowFrom = 1800; // slow-motion steps: a quarter of the length
 constexpr int kSlowUntil = 2200;
 constexpr float kSlowScale = 0.25f;
 constexpr int kJoystickFireButton = 5;
-
-void addBody(Digest& digest, const RigidBody& body) {
-    digest.addFloat(body.position.x);
-    digest.addFloat(body.position.y);
-    digest.addFloat(body.angle);
-    digest.addFloat(body.velocity.x);
-    digest.addFloat(body.velocity.y);
-    digest.addFloat(body.angularVelocity);
-}
-
-// Entities by id, whatever order the registry's table holds them in.
-std::uint64_t worldDigest() {
-    Digest digest;
-    digest.addU32(Random::state());
-    digest.addI32(spawnCount());
-    digest.addFloat(spawnInterval());
-    digest.addFloat(spawnTimer());
-    digest.addFloat(difficultyTimer());
-    digest.addFloat(shakeAmount());
-    digest.addFloat(shakeOffset().x);
-    digest.addFloat(shakeOffset().y);
-    std::vector<Entity*> entities;
-    for (const auto& entry : entityRegistry) {
-        entities.push_back(entry.second.get());
-    }
-    std::sort(entities.begin(), entities.end(),
-              [](const Entity* a, const Entity* b) { return a->id < b->id; });
-    for (Entity* entity : entities) {
-        digest.addI32(entity->id);
-        digest.addI32(entity->team());
-        if (RigidBody* body = entity->body()) {
-            addBody(digest, *body);
-        }
-        if (auto* ship = dynamic_cast<Ship*>(entity)) {
-            digest.addFloat(ship->hitPoints);
-            digest.addFloat(ship->cooldown);
-            digest.addFloat(ship->aimAngle);
-        } else if (auto* shot = dynamic_cast<Projectile*>(entity)) {
-            digest.addFloat(shot->ttl);
-        } else if (auto* item = dynamic_cast<Item*>(entity)) {
-            digest.addFloat(item->ttl);
-        } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(entity)) {
-            for (const Particle& particle : emitter->particles) {
-                addBody(digest, particle.body);
-                digest.addFloat(particle.life);
-            }
-        }
-    }
-    return digest.value();
-}
 
 // The second player's joystick, moved every 30 steps by the step number
 // alone: both sticks sweep round, the fire button held half the time.
@@ -161,7 +107,7 @@ TEST_F(Determinism, AScriptedGameCoversTheSimulationAndGivesItsDigest) {
     EXPECT_GT(seen.bursts, 0);
     EXPECT_EQ(seen.player2Steps, kPlayer2Leaves - kPlayer2Joins);
 
-    const std::uint64_t digest = worldDigest();
+    const std::uint64_t digest = stateDigest(gameWorld);
     std::printf("determinism digest: %016" PRIx64 " (%d kills, %d deaths, %zu entities)\n", digest,
                 figures.kills, figures.deaths, entityRegistry.size());
     if (const char* path = std::getenv("CORVANTIS_DIGEST_FILE")) {

@@ -1,14 +1,23 @@
 // A running game steps sixty times a second: once the arrays of the physics
-// step have grown to the scene, a step must not touch the heap. Every
+// step have grown to the scene, a step must not touch the heap; and a game
+// that rolls back saves and restores its world every frame, so once its
+// snapshot has grown to the world, neither may a save and a restore. Every
 // allocation of this test binary is counted to prove it.
 
+#include "../../bench/HeavyScene.h"
 #include "TestEntities.h"
 #include "kit/Random.h"
 #include "physics/CircleShape.h"
 #include "physics/PointAttractor.h"
 #include "support/CircleBody.h"
+#include "support/GameContent.h"
 #include "world/CollisionPass.h"
+#include "world/GameWorld.h"
+#include "world/JoystickController.h"
+#include "world/KeyboardMouseController.h"
 #include "world/PhysicsStep.h"
+#include "world/PlayState.h"
+#include "world/WorldSnapshot.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -77,4 +86,33 @@ TEST(StepAllocation, WarmedUpStepsAllocateNothing) {
     }
     EXPECT_EQ(allocations.load() - before, 0);
     entityRegistry.clear();
+}
+
+TEST(StepAllocation, AWarmedUpSaveAndRestoreOfTheHeavySceneAllocateNothing) {
+    readContentUnseen(CORVANTIS_RUN_DIR);
+    entityRegistry.clear();
+    Random::seed(1);
+    playState.enter();
+    playState.toggleMenu();
+    heavy_scene::topUpScene();
+    playState.update(1.0f / 60.0f); // bodies with impulses, an enemy queued or two
+    EXPECT_GE(entityRegistry.size(), 343u) << "100 enemies, 200 shots, 40 effects and the rest";
+
+    WorldSnapshot snapshot;
+    for (int i = 0; i < 2; ++i) {
+        gameWorld.save(snapshot);
+        ASSERT_TRUE(gameWorld.restore(snapshot));
+    }
+    const long before = allocations.load();
+    for (int i = 0; i < 20; ++i) {
+        gameWorld.save(snapshot);
+        ASSERT_TRUE(gameWorld.restore(snapshot));
+    }
+    EXPECT_EQ(allocations.load() - before, 0);
+
+    playState.leave();
+    entityRegistry.clear();
+    keyboardMouseController.ship = nullptr;
+    joystickController.ship = nullptr;
+    targetShip = nullptr;
 }
