@@ -4,8 +4,10 @@
 # loss each way, a host and a joiner play together under scripted input for
 # BENCH_SECONDS (default 40) and the joiner quits; both sides' figures lines
 # give the input delay the joiner chose, the share of frames each side spent
-# waiting, and the bytes per second each way (UDP payload, ENet's headers
-# included). Prints a Markdown table.
+# waiting, the bytes per second each way (UDP payload, ENet's headers
+# included), how long the join took and how many of the host's frames waited
+# for it, and the steps of game time each side let go after waits. Prints a
+# Markdown table.
 #
 #   bench/net_bench.sh RUN_DIR BUILD_DIR     (BUILD_DIR/tests/tools/udp_relay)
 source "$(dirname "$0")/../tests/e2e/game.bash"
@@ -48,9 +50,11 @@ for rtt in 0 50 100 200; do
 | $(field "$joiner" 'input delay ([0-9]+) steps') \
 | $(field "$host" '\(([0-9.]+)%\)') % | $(field "$joiner" '\(([0-9.]+)%\)') % \
 | $(field "$host" '([0-9]+) bytes/s sent') | $(field "$joiner" '([0-9]+) bytes/s sent') \
+| $(field "$host" 'join took ([0-9]+) ms') ms, $(field "$host" 'with ([0-9]+) of the host') \
+| $(field "$host" '([0-9]+) steps were let go') / $(field "$joiner" '([0-9]+) steps were let go') \
 | $(field "$relay" '([0-9]+ dropped \([0-9.]+%\))'), mean $(field "$relay" 'mean ([0-9.]+) ms') ms |")
 done
 
-echo "| round trip set (ms) | measured (ms) | input delay (steps) | host frames waiting | joiner frames waiting | host to joiner (bytes/s) | joiner to host (bytes/s) | relay: dropped, added delay |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| round trip set (ms) | measured (ms) | input delay (steps) | host frames waiting | joiner frames waiting | host to joiner (bytes/s) | joiner to host (bytes/s) | join: time, host frames waiting | steps let go: host / joiner | relay: dropped, added delay |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"

@@ -33,13 +33,15 @@ hostile() {
     result=$(cd "$HOST_DIR" && "$peer_tool" "$port" "$HOST_CODE" "$mode" $from) ||
         network_fail "the host did not deal with the $mode peer: $result"
     echo "$result"
+    local said=""
     for ((i = 0; i < 50; i++)); do
-        tail -n +"$((before + 1))" "$HOST_DIR/console.log" | grep -qF "$expected" && break
+        said=$(tail -n +"$((before + 1))" "$HOST_DIR/console.log")
+        [[ "$said" == *"$expected"* ]] && break
         sleep 0.1
     done
-    tail -n +"$((before + 1))" "$HOST_DIR/console.log" | grep -qF "$expected" ||
+    [[ "$said" == *"$expected"* ]] ||
         network_fail "after the $mode peer the host never said '$expected'"
-    echo "  host: $(tail -n +"$((before + 1))" "$HOST_DIR/console.log" | grep -F "$expected" | head -n 1)"
+    echo "  host: $(grep -F "$expected" <<<"$said")"
     kill -0 "$GAME_PID" 2>/dev/null || network_fail "the host ended after the $mode peer"
 }
 
@@ -71,7 +73,8 @@ hostile flood 127.0.0.4 "Refused a player from 127.0.0.250: wrong invitation cod
 # The host's own game went on through all of it, and its replay verifies.
 send_key_until_exit F10 5
 expect_exit 10 0
-newest=$(ls -t "$replays"/*.cvreplay | head -n 1)
+newest=$(ls -t "$replays"/*.cvreplay)
+newest=${newest%%$'\n'*}
 output=$(cd "$HOST_DIR" && "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --verify "$newest" 2>&1) ||
     network_fail "the host's replay does not verify: $output"
 echo "PASS"
