@@ -213,12 +213,15 @@ bool NetLink::screenConnect(std::uint32_t connectId, std::uint32_t code, const v
     if (verdict == JoinGate::Verdict::Let) {
         return false;
     }
+    if (verdict == JoinGate::Verdict::Silent) {
+        return true; // dropped unanswered, and unsaid: it could come in floods
+    }
     if (gateNotes_.size() < kMostGateNotes) {
         gateNotes_.push_back(GateNote{from.host, verdict});
     } else {
         ++gateNotesLost_;
     }
-    if (verdict == JoinGate::Verdict::WrongCode || verdict == JoinGate::Verdict::Blocked) {
+    {
         std::uint8_t answer[kGateAnswerSize];
         std::memcpy(answer, kGateTag, sizeof kGateTag);
         answer[4] = verdict == JoinGate::Verdict::WrongCode ? kWrongCodeByte : kBlockedByte;

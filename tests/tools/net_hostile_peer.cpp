@@ -31,6 +31,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <variant>
 
 namespace {
@@ -253,36 +255,58 @@ int codeAttempts(std::uint16_t port, std::uint32_t code, const std::string& mode
 // Where the flood's connect requests with wrong codes come from.
 const std::string kStrangers = "127.0.0.250";
 
-int flood(std::uint16_t port, std::uint32_t code, Peer& partner, const std::string& from) {
+// The flood itself, in a process of its own so that the partner keeps up:
+// a connection with the code that greets over and over, and a new connect
+// request with a wrong code every few milliseconds.
+void floodFor(std::uint16_t port, std::uint32_t code, const std::string& from, double seconds) {
     Peer flooder(port, code, from);
     const auto start = SteadyClock::now();
-    const std::uint64_t first = partner.hostNewest();
-    double measuredFrom = -1.0;
-    std::uint64_t measuredStep = 0;
-    int sent = 0;
-    while (since(start) < 8.0) {
-        partner.service(false, false, true, false);
+    while (since(start) < seconds) {
         flooder.service(true, false, false, false);
         for (int i = 0; i < 50; ++i) {
             flooder.link().send(flooder.host(), net::Hello{NetworkGame::build(), rulesDigest()});
-            ++sent;
         }
         flooder.link().flush();
-        Peer stranger(port, code ^ 1, kStrangers); // a connect request with a wrong code
+        Peer stranger(port, code ^ 1, kStrangers);
         stranger.service(false, false, false, false);
-        if (measuredFrom < 0.0 && since(start) > 2.0) {
-            measuredFrom = since(start);
-            measuredStep = partner.hostNewest();
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    const double seconds = since(start) - measuredFrom;
-    const double rate = static_cast<double>(partner.hostNewest() - measuredStep) / seconds;
-    (void)first;
+}
+
+// The host's steps a second over `seconds`, as the partner's view of its
+// inputs shows them.
+double hostStepRate(Peer& partner, double seconds) {
+    const auto start = SteadyClock::now();
+    const std::uint64_t first = partner.hostNewest();
+    while (since(start) < seconds) {
+        partner.service(false, false, true, false);
+        breathe();
+    }
+    return static_cast<double>(partner.hostNewest() - first) / since(start);
+}
+
+int flood(std::uint16_t port, std::uint32_t code, Peer& partner, const std::string& from) {
+    const auto start = SteadyClock::now();
+    hostStepRate(partner, 1.0); // settling after the join
+    const double alone = hostStepRate(partner, 3.0);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        floodFor(port, code, from, 6.0);
+        std::_Exit(0);
+    }
+    const double flooded = hostStepRate(partner, 5.0);
+    int status = 0;
+    if (child > 0) {
+        waitpid(child, &status, 0);
+    }
     char what[160];
-    std::snprintf(what, sizeof what, "%d greetings sent; the host ran %.1f steps a second", sent,
-                  rate);
-    return report("flood", rate >= 54.0, what, since(start));
+    std::snprintf(what, sizeof what,
+                  "the host ran %.1f steps a second before the flood and %.1f during it", alone,
+                  flooded);
+    // The host keeps its pace within a tenth, whatever the flood.
+    return report("flood", child > 0 && alone >= 50.0 && flooded >= 0.9 * alone, what,
+                  since(start));
 }
 
 } // namespace
