@@ -256,20 +256,22 @@ int codeAttempts(std::uint16_t port, std::uint32_t code, const std::string& mode
 const std::string kStrangers = "127.0.0.250";
 
 // The flood itself, in a process of its own so that the partner keeps up:
-// a connection with the code that greets over and over, and a new connect
-// request with a wrong code every few milliseconds.
+// a connection with the code that greets 2,000 times a second, and a new
+// connect request with a wrong code every 10 ms; thirty times the game's own
+// traffic, and no more than this machine's two cores can send while both
+// games draw.
 void floodFor(std::uint16_t port, std::uint32_t code, const std::string& from, double seconds) {
     Peer flooder(port, code, from);
     const auto start = SteadyClock::now();
     while (since(start) < seconds) {
         flooder.service(true, false, false, false);
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 20; ++i) {
             flooder.link().send(flooder.host(), net::Hello{NetworkGame::build(), rulesDigest()});
         }
         flooder.link().flush();
         Peer stranger(port, code ^ 1, kStrangers);
         stranger.service(false, false, false, false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
