@@ -69,9 +69,13 @@ constexpr std::size_t kMostDigestsAhead = 8;
 constexpr float kGlyphSize = 12.0f;
 constexpr float kStatusX = 40.0f;
 constexpr float kStatusY = 555.0f;
+// The invitation lies below the ship's field in play, and on the menu in the
+// band between the subtitle and the controls box.
 constexpr float kInviteSize = 20.0f;
 constexpr float kInviteX = 400.0f;
 constexpr float kInviteY = 470.0f;
+constexpr float kInviteMenuSize = 14.0f;
+constexpr float kInviteMenuY = 229.0f;
 constexpr float kWaitingSize = 20.0f;
 constexpr float kWaitingX = 400.0f;
 constexpr float kWaitingY = 280.0f;
@@ -936,7 +940,8 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     status_.setFont(font, kGlyphSize);
     status_.setPose(kStatusX, kStatusY, 0.0f);
     waiting_.setFont(font, kWaitingSize);
-    invite_.setFont(font, kInviteSize);
+    const bool onMenu = playState.menuShown();
+    invite_.setFont(font, onMenu ? kInviteMenuSize : kInviteSize);
     std::string status;
     std::string waiting;
     std::string invite;
@@ -978,7 +983,7 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     waiting_.setPose(kWaitingX, kWaitingY, 0.0f);
     invite_.setText(invite);
     invite_.centreOrigin();
-    invite_.setPose(kInviteX, kInviteY, 0.0f);
+    invite_.setPose(kInviteX, onMenu ? kInviteMenuY : kInviteY, 0.0f);
 }
 
 void NetworkGame::addTo(DisplayList& overlay) {
