@@ -14,16 +14,9 @@ OWN_DISPLAY=""
 trap 'stop_own_display; network_cleanup' EXIT
 
 start_own_display() {
-    local fd_file="$WORK/own-display"
-    rm -f "$fd_file"
-    Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp >"$fd_file" 2>/dev/null &
-    OWN_X_PID=$!
-    for ((i = 0; i < 300; i++)); do
-        [ -s "$fd_file" ] && break
-        sleep 0.1
-    done
-    [ -s "$fd_file" ] || fail "the game's X server did not start"
-    OWN_DISPLAY=":$(<"$fd_file")"
+    start_xvfb game
+    OWN_X_PID=$XVFB_PID
+    OWN_DISPLAY=$XVFB_DISPLAY
 }
 
 # Killed, the server leaves its lock and socket behind: removed here.

@@ -65,21 +65,29 @@ stop_joiner_display() {
     JOIN_X_PID=""
 }
 
-# The joiner on a display of its own, joining $1 with the code $2 (the
-# host's by default): keys go to the focused window, and each game must
-# keep its focus while both are driven at once.
-start_joiner() {
-    local fd_file="$WORK/joiner-display"
-    stop_joiner_display
+# A virtual X server of its own for the $1 (a name for its file and the
+# failure): its pid in XVFB_PID, its display in XVFB_DISPLAY.
+start_xvfb() {
+    local fd_file="$WORK/$1-display"
     rm -f "$fd_file"
     Xvfb -displayfd 1 -screen 0 640x480x24 -nolisten tcp >"$fd_file" 2>/dev/null &
-    JOIN_X_PID=$!
+    XVFB_PID=$!
     for ((i = 0; i < 300; i++)); do
         [ -s "$fd_file" ] && break
         sleep 0.1
     done
-    [ -s "$fd_file" ] || network_fail "the joiner's X server did not start"
-    JOIN_DISPLAY=":$(<"$fd_file")"
+    [ -s "$fd_file" ] || network_fail "the $1's X server did not start"
+    XVFB_DISPLAY=":$(<"$fd_file")"
+}
+
+# The joiner on a display of its own, joining $1 with the code $2 (the
+# host's by default): keys go to the focused window, and each game must
+# keep its focus while both are driven at once.
+start_joiner() {
+    stop_joiner_display
+    start_xvfb joiner
+    JOIN_X_PID=$XVFB_PID
+    JOIN_DISPLAY=$XVFB_DISPLAY
     (cd "$JOIN_DIR" && DISPLAY=$JOIN_DISPLAY XDG_DATA_HOME="$JOIN_DIR/data" \
         XDG_CONFIG_HOME="$JOIN_DIR/config" \
         exec "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --join "$1" --code "${2:-$HOST_CODE}" \
