@@ -18,13 +18,13 @@
 #include "kit/GameFolder.h"
 #include "physics/WorldBody.h"
 #include "player/PlayerSettings.h"
+#include "player/SettingsScreen.h"
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
-#include "world/SettingsScreen.h"
 
 // 0. gameFolder: chooses the working directory every file below is read from.
 GameFolder gameFolder;
@@ -48,7 +48,7 @@ BlackHole blackHole;
 
 // 3. hudFont, hudLabel, guiOverlay, menuPicture, winPicture: the head-up font, text and screen
 // pictures.
-#include "world/HudObjects.h"
+#include "display/HudObjects.h"
 Ref<FontResource> hudFont;
 TextLabel hudLabel;
 Sprite guiOverlay;

@@ -4,12 +4,12 @@
 #include "kit/BuildName.h"
 #include "kit/Console.h"
 #include "main/StartUp.h"
+#include "replay/ReplayPlayback.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 #include "world/EntityRegistry.h"
 #include "world/GameWorld.h"
 #include "world/PlayState.h"
-#include "world/ReplayPlayback.h"
 #include "world/RulesDigest.h"
 #include "world/WorldDigest.h"
 

@@ -17,8 +17,8 @@
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 #include "world/EntityRegistry.h"
-#include "world/NetworkGame.h"
 #include "world/PlayState.h"
+#include "world/SharedGame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +44,8 @@ float readVolume(const PlayerSettings& settings, const char* key) {
 // is told at once rather than left to its timeout; nothing here draws, plays
 // a sound or touches the window.
 void keepWhatTheGameKeeps() {
-    if (NetworkGame* network = playState.networkGame()) {
-        network->close();
+    if (SharedGame* shared = playState.sharedGame()) {
+        shared->close();
     }
     const std::string saved = playState.recorder().finish();
     if (!saved.empty()) {

@@ -7,9 +7,9 @@
 #include "main/CommandLine.h"
 #include "main/ReplayCheck.h"
 #include "main/StartUp.h"
-#include "world/NetworkGame.h"
+#include "netgame/NetworkGame.h"
+#include "replay/ReplayPlayback.h"
 #include "world/PlayState.h"
-#include "world/ReplayPlayback.h"
 
 #include <cstdio>
 #include <string>
@@ -62,13 +62,14 @@ int main(int argc, char** argv) {
         static_cast<std::uint16_t>(line.port != 0 ? line.port : systemSettings.net_port);
     const auto timeoutMs = static_cast<std::uint32_t>(systemSettings.net_timeout * 1000.0f);
     if ((line.mode == CommandLine::Mode::Host && network.host(port, timeoutMs)) ||
-        (line.mode == CommandLine::Mode::Join && network.join(line.address, port, line.code, timeoutMs))) {
-        playState.setNetworkGame(&network);
+        (line.mode == CommandLine::Mode::Join &&
+         network.join(line.address, port, line.code, timeoutMs))) {
+        playState.setSharedGame(&network);
     }
     stateMachine.setEventSource(&eventSource);
     stateMachine.addState(kPlayStateId, &playState);
     stateMachine.run(kPlayStateId); // until the quit key or the window's close request
-    playState.setNetworkGame(nullptr);
+    playState.setSharedGame(nullptr);
     shutDown();
     return 0;
 }

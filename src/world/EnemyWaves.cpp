@@ -1,11 +1,11 @@
 #include "world/EnemyWaves.h"
 
+#include "display/HudObjects.h"
 #include "entities/BlackHole.h"
 #include "entities/EnemyShip.h"
 #include "entities/RandomBetween.h"
 #include "resources/TextureLookup.h"
 #include "world/EntityRegistry.h"
-#include "world/HudObjects.h"
 
 namespace {
 

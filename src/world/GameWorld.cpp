@@ -1,6 +1,6 @@
 #include "world/GameWorld.h"
 
-#include "world/HudObjects.h"
+#include "display/HudObjects.h"
 
 GameWorld::GameWorld(EntityRegistry& registry, CollisionPass& collisions, PlayState& play,
                      KeyboardMouseController& keyboardMouse, JoystickController& joystick)

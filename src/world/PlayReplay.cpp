@@ -20,8 +20,8 @@
 #include "world/FrameControls.h"
 #include "world/GameWorld.h"
 #include "world/KeyboardMouseController.h"
-#include "world/NetworkGame.h"
 #include "world/PlayState.h"
+#include "world/SharedGame.h"
 #include "world/WorldDigest.h"
 
 #include <algorithm>
@@ -61,8 +61,8 @@ void PlayState::stepFrame() {
         return;
     }
     const auto steps = static_cast<std::uint32_t>(std::max(clock().stepsThisFrame(), 0));
-    if (network_) {
-        network_->frame(steps, clock().scaledStep());
+    if (shared_) {
+        shared_->frame(steps, clock().scaledStep());
     } else {
         playFrame(steps, clock().scaledStep());
     }

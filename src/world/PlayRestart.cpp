@@ -10,10 +10,10 @@
 // a new ship, as if the key had been pressed at once (and recorded so); the
 // menu is shown with its music, so that the pause key begins the game.
 
+#include "display/HudObjects.h"
 #include "entities/Arena.h"
 #include "entities/BlackHole.h"
 #include "world/EntityRegistry.h"
-#include "world/HudObjects.h"
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"

@@ -7,10 +7,12 @@
 #include "audio/SoundSystem.h"
 #include "config/IniDocument.h"
 #include "display/Display.h"
+#include "display/HudObjects.h"
 #include "entities/Arena.h"
 #include "entities/BlackHole.h"
 #include "kit/Random.h"
 #include "kit/RenderDevice.h"
+#include "player/SettingsScreen.h"
 #include "resources/FontManager.h"
 #include "resources/Screenshot.h"
 #include "resources/TextureLookup.h"
@@ -18,14 +20,12 @@
 #include "world/CollisionPass.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
-#include "world/HudObjects.h"
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
-#include "world/NetworkGame.h"
 #include "world/PhysicsStep.h"
 #include "world/PlayerStart.h"
 #include "world/RulesDigest.h"
-#include "world/SettingsScreen.h"
+#include "world/SharedGame.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -180,8 +180,8 @@ std::vector<std::string> PlayState::texturesOnEntry() {
 }
 
 void PlayState::leave() {
-    if (network_) {
-        network_->close();
+    if (shared_) {
+        shared_->close();
     }
     recorder_.finish();
     player1_ = nullptr;
@@ -230,8 +230,8 @@ void PlayState::draw(float frameSeconds) {
             player->hudOpacity = hudOpacity;
         }
     }
-    if (network_) {
-        network_->draw(hudFont);
+    if (shared_) {
+        shared_->draw(hudFont);
     }
     runTracker_.draw(hudFont, menuFade_);
     settingsScreen.draw(menuFade_);
@@ -276,8 +276,8 @@ void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
     winPicture.addTo(overlay);
     runTracker_.addTo(overlay);
     settingsScreen.addTo(overlay);
-    if (network_) {
-        network_->addTo(overlay);
+    if (shared_) {
+        shared_->addTo(overlay);
     }
 }
 
@@ -290,7 +290,7 @@ void PlayState::handleEvent(const InputEvent& event) {
     if (settingsScreen.handleEvent(event, menuShown_)) {
         return;
     }
-    if (network_ && network_->handleEvent(event)) {
+    if (shared_ && shared_->handleEvent(event)) {
         return;
     }
     if (keyboardMouseController.handleEvent(event)) {

@@ -35,8 +35,8 @@
 #include "entities/PlayerShip.h"
 #include "kit/Ref.h"
 #include "player/RunTracker.h"
-#include "world/ReplayPlayback.h"
-#include "world/ReplayRecorder.h"
+#include "replay/ReplayPlayback.h"
+#include "replay/ReplayRecorder.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,7 +45,7 @@
 
 class ActiveEvent;
 class DisplayList;
-class NetworkGame;
+class SharedGame;
 
 // Where a game starts: the generator's seed and the first entity's id.
 struct GameStart {
@@ -90,10 +90,10 @@ public:
     void pauseOnFocusLoss(const ActiveEvent& event);
 
     ReplayRecorder& recorder() { return recorder_; }
-    // The network game, when hosting or joining: it runs each frame's
-    // simulation and sees the events first. Not owned.
-    void setNetworkGame(NetworkGame* network) { network_ = network; }
-    NetworkGame* networkGame() const { return network_; }
+    // The game shared with a partner elsewhere, when hosting or joining: it
+    // runs each frame's simulation and sees the events first. Not owned.
+    void setSharedGame(SharedGame* shared) { shared_ = shared; }
+    SharedGame* sharedGame() const { return shared_; }
     // From the next game on, the recorded game of `playback` is shown in
     // place of the players' (the generator seeded and the entity ids set as
     // the recording says). Null: the players play again.
@@ -160,7 +160,7 @@ private:
 
     ReplayRecorder recorder_;
     std::unique_ptr<ReplayPlayback> playback_;
-    NetworkGame* network_ = nullptr;
+    SharedGame* shared_ = nullptr;
     std::uint64_t gameSteps_ = 0;
     std::uint32_t player2Toggles_ = 0; // since the frame's controls were read
     bool menuToggled_ = false;         // an odd number of times, likewise

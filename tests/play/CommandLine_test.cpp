@@ -1,7 +1,6 @@
 // The game's command line: each form it knows, and a usage error for what
 // it does not, naming what was wrong.
 #include "main/CommandLine.h"
-
 #include "net/InvitationCode.h"
 
 #include <gtest/gtest.h>

@@ -14,10 +14,10 @@
 #include "display/TextLabel.h"
 #include "entities/PlayerShip.h"
 #include "kit/ImageCodec.h"
+#include "player/SettingsScreen.h"
+#include "player/WindowRestart.h"
 #include "support/TestWindow.h"
 #include "world/PlayState.h"
-#include "world/SettingsScreen.h"
-#include "world/WindowRestart.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,10 @@
 // host frame spent handing over is printed, for the record.
 #include "kit/Clock.h"
 #include "net/NetLink.h"
+#include "netgame/JoinHandover.h"
 #include "replay/ReplayFormat.h"
 #include "replay/ReplayReader.h"
 #include "replay/ReplayWriter.h"
-#include "world/JoinHandover.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -100,9 +100,8 @@ TEST(JoinHandover, AThirtyMinuteGameArrivesWholeWhileTheHostPlaysOn) {
             } else if (const auto* tail = std::get_if<net::Tail>(&*read.message)) {
                 ASSERT_TRUE(reader) << "frames before the file";
                 std::string problem;
-                ASSERT_TRUE(
-                    reader->appendFrames(tail->bytes.data(), tail->bytes.size(), tail->frames,
-                                         problem))
+                ASSERT_TRUE(reader->appendFrames(tail->bytes.data(), tail->bytes.size(),
+                                                 tail->frames, problem))
                     << problem;
             }
         }

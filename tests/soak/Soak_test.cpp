@@ -16,6 +16,7 @@
 #include "app/EventSource.h"
 #include "app/SystemSettings.h"
 #include "config/IniDocument.h"
+#include "display/HudObjects.h"
 #include "kit/Clock.h"
 #include "kit/Random.h"
 #include "main/StartUp.h"
@@ -27,7 +28,6 @@
 #include "support/TestWindow.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
-#include "world/HudObjects.h"
 #include "world/PlayState.h"
 
 #include <algorithm>

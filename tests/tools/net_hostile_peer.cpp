@@ -21,8 +21,8 @@
 #include "net/InvitationCode.h"
 #include "net/NetLink.h"
 #include "net/NetMessage.h"
+#include "netgame/NetworkGame.h"
 #include "replay/ReplayReader.h"
-#include "world/NetworkGame.h"
 #include "world/RulesDigest.h"
 
 #include <chrono>
@@ -30,8 +30,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <variant>
 
@@ -246,9 +246,10 @@ int codeAttempts(std::uint16_t port, std::uint32_t code, const std::string& mode
     }
     // Every attempt answered: wrong code for the first five, then refused
     // for a minute.
-    const bool ok = last && (attempts < 6 ? answers == std::string(attempts, 'C')
-                                          : answers.substr(0, 5) == "CCCCC" &&
-                                                answers.substr(5) == std::string(attempts - 5, 'B'));
+    const bool ok =
+        last && (attempts < 6 ? answers == std::string(attempts, 'C')
+                              : answers.substr(0, 5) == "CCCCC" &&
+                                    answers.substr(5) == std::string(attempts - 5, 'B'));
     return report(mode, ok, "answered " + answers, since(start));
 }
 
@@ -342,7 +343,8 @@ int main(int argc, char** argv) {
     }
     if (mode == "join-mute") {
         const auto start = SteadyClock::now();
-        while (since(start) < 5.0 && peer.service(true, false, false, false) != Peer::News::Welcome) {
+        while (since(start) < 5.0 &&
+               peer.service(true, false, false, false) != Peer::News::Welcome) {
             breathe();
         }
         return untilLetGo(peer, mode, false, false, false, false);

@@ -12,7 +12,7 @@
 // step and this game's rules, each run of frames decoded whole.
 
 #include "net/NetMessage.h"
-#include "world/ReplayPlayback.h"
+#include "replay/ReplayPlayback.h"
 
 #include <cstdint>
 #include <memory>

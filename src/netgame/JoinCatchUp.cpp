@@ -1,4 +1,4 @@
-#include "world/JoinCatchUp.h"
+#include "netgame/JoinCatchUp.h"
 
 #include "kit/Clock.h"
 #include "replay/ReplayFormat.h"
@@ -87,6 +87,5 @@ bool JoinCatchUp::play(double until, std::string& problem) {
 }
 
 bool JoinCatchUp::arrived() const {
-    return playback_ && joinStep_ && !playback_->pending() &&
-           playState.gameSteps() == *joinStep_;
+    return playback_ && joinStep_ && !playback_->pending() && playState.gameSteps() == *joinStep_;
 }

@@ -1,4 +1,4 @@
-#include "world/SettingsScreen.h"
+#include "player/SettingsScreen.h"
 
 #include "app/JoystickEvents.h"
 #include "app/KeyboardEvent.h"
@@ -6,10 +6,10 @@
 #include "app/SystemSettings.h"
 #include "display/Display.h"
 #include "display/DisplayList.h"
+#include "display/HudObjects.h"
 #include "kit/RenderDevice.h"
 #include "player/KeyActions.h"
-#include "world/HudObjects.h"
-#include "world/WindowRestart.h"
+#include "player/WindowRestart.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "world/JoinerControls.h"
+#include "netgame/JoinerControls.h"
 
 #include "app/KeyboardEvent.h"
 #include "app/MouseEvents.h"

@@ -1,8 +1,8 @@
-#include "world/JoinHandover.h"
+#include "netgame/JoinHandover.h"
 
 #include "net/NetLink.h"
+#include "netgame/NetworkGame.h"
 #include "replay/ReplayWriter.h"
-#include "world/NetworkGame.h"
 #include "world/RulesDigest.h"
 
 #include <chrono>
@@ -90,7 +90,8 @@ bool JoinHandover::send(net::NetLink& link, ENetPeer* joiner, const ReplayWriter
             return false;
         }
         frameEnds_.pop_front();
-        while (!frameEnds_.empty() && frameEnds_.front().bodyEnd - bodySent_ <= net::kLargestChunk) {
+        while (!frameEnds_.empty() &&
+               frameEnds_.front().bodyEnd - bodySent_ <= net::kLargestChunk) {
             end = frameEnds_.front().bodyEnd;
             frames = frameEnds_.front().frames;
             frameEnds_.pop_front();

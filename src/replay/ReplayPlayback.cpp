@@ -1,4 +1,4 @@
-#include "world/ReplayPlayback.h"
+#include "replay/ReplayPlayback.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -13,8 +13,8 @@ void ReplayPlayback::consume() {
     digestInFrame_ = 0;
 }
 
-bool ReplayPlayback::appendFrames(const std::uint8_t* data, std::size_t size,
-                                  std::uint32_t frames, std::string& problem) {
+bool ReplayPlayback::appendFrames(const std::uint8_t* data, std::size_t size, std::uint32_t frames,
+                                  std::string& problem) {
     if (!reader_.appendFrames(data, size, frames, problem)) {
         return false;
     }
@@ -42,8 +42,9 @@ std::string ReplayPlayback::differenceLine() const {
         return {};
     }
     char digests[96];
-    std::snprintf(digests, sizeof digests, " (world digest %016" PRIx64 ", recorded %016" PRIx64 ")",
-                  computedThere_, recordedThere_);
+    std::snprintf(digests, sizeof digests,
+                  " (world digest %016" PRIx64 ", recorded %016" PRIx64 ")", computedThere_,
+                  recordedThere_);
     return "replay \"" + name_ + "\": the game differs from the recording at step " +
            std::to_string(*firstDifference_) + digests;
 }

@@ -1,4 +1,4 @@
-#include "world/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 
 #include "kit/Console.h"
 #include "kit/UserFolders.h"

@@ -30,9 +30,10 @@
 #include "kit/Ref.h"
 #include "net/Lockstep.h"
 #include "net/NetLink.h"
-#include "world/JoinCatchUp.h"
-#include "world/JoinHandover.h"
-#include "world/JoinerControls.h"
+#include "netgame/JoinCatchUp.h"
+#include "netgame/JoinHandover.h"
+#include "netgame/JoinerControls.h"
+#include "world/SharedGame.h"
 
 #include <cstdint>
 #include <deque>
@@ -46,21 +47,12 @@ class DisplayList;
 class FontResource;
 class InputEvent;
 
-class NetworkGame {
+class NetworkGame : public SharedGame {
 public:
     enum class Role { Host, Joiner };
     // Handover: the host plays on while a joiner receives its game;
     // CatchingUp: the joiner receives it and plays it through.
-    enum class Stage {
-        Off,
-        Listening,
-        Connecting,
-        Greeting,
-        Handover,
-        CatchingUp,
-        Sharing,
-        Ended
-    };
+    enum class Stage { Off, Listening, Connecting, Greeting, Handover, CatchingUp, Sharing, Ended };
 
     // What the game is known by on the network: builds that differ may
     // compute different worlds, so they do not play together.
@@ -74,14 +66,14 @@ public:
 
     // One displayed frame: the network's news, then the frame's simulation
     // (shared steps, catching up, or the local game's frame).
-    void frame(std::uint32_t steps, float stepSeconds);
+    void frame(std::uint32_t steps, float stepSeconds) override;
     // True when the event is the network game's to take (the joiner's
     // controls; keys that would change the game on one side only).
-    bool handleEvent(const InputEvent& event);
-    void draw(const Ref<FontResource>& font);
-    void addTo(DisplayList& overlay);
+    bool handleEvent(const InputEvent& event) override;
+    void draw(const Ref<FontResource>& font) override;
+    void addTo(DisplayList& overlay) override;
     // Leaves any game being shared, telling the other side.
-    void close();
+    void close() override;
 
     Role role() const { return role_; }
     Stage stage() const { return stage_; }
@@ -90,9 +82,9 @@ public:
 
     struct Figures {
         std::uint64_t sharedSteps = 0;
-        std::uint64_t framesSharing = 0; // frames that wanted to run steps, each counted once
-        std::uint64_t framesWaiting = 0; // of those, frames that ran none for want of input
-                                         // and none for over two steps' time
+        std::uint64_t framesSharing = 0;     // frames that wanted to run steps, each counted once
+        std::uint64_t framesWaiting = 0;     // of those, frames that ran none for want of input
+                                             // and none for over two steps' time
         std::uint64_t joinFramesWaiting = 0; // the host's, before the joiner's first own input
         std::uint64_t stepsLetGo = 0;        // steps of game time dropped after waits
         std::uint64_t digestsCompared = 0;
@@ -164,12 +156,12 @@ private:
     bool atHead_ = false; // the joiner said it stands at the head of the host's game
     std::uint64_t joinerStep_ = 0;
     std::uint32_t joinerReceived_ = 0;
-    std::int64_t owed_ = 0;         // the host's steps granted and not yet run
-    std::int64_t budget_ = 0;       // the joiner's likewise
-    bool pendingMenu_ = false;      // the host's pause key since the last shared step
-    std::uint32_t pendingJoin_ = 0; // the second ship's coming, for the next shared step
-    double waitingSince_ = -1.0;    // Clock::now() when the current wait began
-    double lastStepAt_ = 0.0;       // Clock::now() when a shared step last ran
+    std::int64_t owed_ = 0;           // the host's steps granted and not yet run
+    std::int64_t budget_ = 0;         // the joiner's likewise
+    bool pendingMenu_ = false;        // the host's pause key since the last shared step
+    std::uint32_t pendingJoin_ = 0;   // the second ship's coming, for the next shared step
+    double waitingSince_ = -1.0;      // Clock::now() when the current wait began
+    double lastStepAt_ = 0.0;         // Clock::now() when a shared step last ran
     std::uint32_t refusedInARow_ = 0; // the partner's batches refused since one was taken
     double roundTripMs() const;       // as the inputs see it, 0 until measured
     std::map<std::uint64_t, std::uint64_t> ourDigests_;

@@ -1,4 +1,4 @@
-#include "world/WindowRestart.h"
+#include "player/WindowRestart.h"
 
 #include "WindowManager.h"
 #include "app/SystemSettings.h"

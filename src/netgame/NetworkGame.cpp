@@ -1,4 +1,4 @@
-#include "world/NetworkGame.h"
+#include "netgame/NetworkGame.h"
 
 #include "app/InputEvent.h"
 #include "app/KeyboardEvent.h"
@@ -133,8 +133,7 @@ bool NetworkGame::host(std::uint16_t port, std::uint32_t timeoutMs) {
                 "; the other player starts the game with --join " +
                 (addresses_.empty() ? std::string("<this machine's address>")
                                     : addresses_.substr(0, addresses_.find(','))) +
-                ":" + std::to_string(port_) + " --code " + net::formatInvitationCode(code_) +
-                ".");
+                ":" + std::to_string(port_) + " --code " + net::formatInvitationCode(code_) + ".");
     return true;
 }
 
@@ -265,10 +264,10 @@ void NetworkGame::dropBad(const std::string& problem) {
 }
 
 void NetworkGame::joinBroke(const std::string& problem) {
-    endSharing(Ending::Refused,
-               role_ == Role::Joiner
-                   ? "Cannot join " + partnerName_ + ": " + problem + "."
-                   : "The second player from " + partnerName_ + " could not join: " + problem + ".");
+    endSharing(Ending::Refused, role_ == Role::Joiner
+                                    ? "Cannot join " + partnerName_ + ": " + problem + "."
+                                    : "The second player from " + partnerName_ +
+                                          " could not join: " + problem + ".");
 }
 
 void NetworkGame::onPacket(ENetPeer* peer, const std::vector<std::uint8_t>& data) {
@@ -542,8 +541,8 @@ void NetworkGame::handOver() {
     // with the next step, on both sides alike; a second player already in
     // hands the ship over.
     const std::uint64_t joinStep = writer->steps();
-    const std::uint32_t delay = net::Lockstep::delayFor(net::NetLink::roundTripMs(partner_),
-                                                        net::NetLink::roundTripVarianceMs(partner_));
+    const std::uint32_t delay = net::Lockstep::delayFor(
+        net::NetLink::roundTripMs(partner_), net::NetLink::roundTripVarianceMs(partner_));
     link_.send(partner_, net::JoinAt{joinStep, delay});
     consoleLine("A second player joined from " + partnerName_ + ".");
     pendingJoin_ = playState.player2() ? 0 : 1;
@@ -705,9 +704,8 @@ void NetworkGame::runSharedStep(const FrameInput& input) {
     // steps: it ends here, with a line, before either side refuses its own.
     if (stage_ == Stage::Sharing &&
         lockstep_->executed() + 2 * net::Lockstep::kMostAhead >= net::kLastStep) {
-        refuse(net::RefusalReason::Longest,
-               std::string("The network game ends: ") +
-                   refusalText(net::RefusalReason::Longest) + ".");
+        refuse(net::RefusalReason::Longest, std::string("The network game ends: ") +
+                                                refusalText(net::RefusalReason::Longest) + ".");
     }
 }
 
@@ -752,8 +750,7 @@ double NetworkGame::roundTripMs() const {
 }
 
 std::string NetworkGame::timeoutText() const {
-    return std::to_string(timeoutMs_ / 1000) + "." + std::to_string(timeoutMs_ % 1000 / 100) +
-           " s";
+    return std::to_string(timeoutMs_ / 1000) + "." + std::to_string(timeoutMs_ % 1000 / 100) + " s";
 }
 
 void NetworkGame::checkSilence() {
