@@ -44,8 +44,8 @@ NameTable buildNames() {
     names[270] = "Keypad +";
     names[271] = "Keypad Enter";
     names[272] = "Keypad =";
-    const char* navigation[] = {"Up", "Down", "Right", "Left", "Ins",
-                                "Home", "End", "Pg Up", "Pg Dn"};
+    const char* navigation[] = {"Up",   "Down", "Right", "Left", "Ins",
+                                "Home", "End",  "Pg Up", "Pg Dn"};
     for (int i = 0; i < 9; ++i) {
         names[273 + i] = navigation[i];
     }
@@ -89,7 +89,9 @@ const NameTable& lowerCaseNames() {
     return table;
 }
 
-bool isCSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isCSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 } // namespace
 
@@ -117,4 +119,27 @@ int keyCode(std::string_view name) {
         }
     }
     return 0;
+}
+
+std::string keyLabel(int code) {
+    struct Word {
+        std::string_view file;
+        const char* shown;
+    };
+    static constexpr Word kWords[] = {
+        {"L Shft", "Left Shift"},    {"R Shft", "Right Shift"},  {"L Ctrl", "Left Ctrl"},
+        {"R Ctrl", "Right Ctrl"},    {"L Alt", "Left Alt"},      {"R Alt", "Right Alt"},
+        {"L Meta", "Left Meta"},     {"R Meta", "Right Meta"},   {"L Win", "Left Windows"},
+        {"R Win", "Right Windows"},  {"Spc", "Space"},           {"Bksp", "Backspace"},
+        {"Pg Up", "Page Up"},        {"Pg Dn", "Page Down"},     {"Ins", "Insert"},
+        {"Del", "Delete"},           {"L Mouse", "Left button"}, {"Mid Mouse", "Middle button"},
+        {"R Mouse", "Right button"}, {"MWheel Up", "Wheel up"},  {"MWheel Dn", "Wheel down"},
+    };
+    const std::string& name = keyName(code);
+    for (const Word& word : kWords) {
+        if (word.file == name) {
+            return word.shown;
+        }
+    }
+    return name;
 }

@@ -16,9 +16,11 @@ struct KeyBindings {
     std::int32_t togglePlayer2 = 0;
     std::int32_t pause = 0;
     std::int32_t slowmo = 0;
-    std::int32_t restart = 0; // read, but no action uses it
+    std::int32_t restart = 0; // a new game
     std::int32_t quit = 0;
     std::int32_t screenshot = 0;
+
+    bool operator==(const KeyBindings&) const = default;
 };
 
 struct SystemSettings {

@@ -897,6 +897,10 @@ void NetworkGame::close() {
 
 // ---- events and drawing
 
+bool NetworkGame::allowsNewGame() const {
+    return stage_ != Stage::Handover && stage_ != Stage::CatchingUp && stage_ != Stage::Sharing;
+}
+
 bool NetworkGame::handleEvent(const InputEvent& event) {
     const KeyBindings& keys = systemSettings.keys;
     const auto* key = event.isKeyboard() ? static_cast<const KeyboardEvent*>(&event) : nullptr;

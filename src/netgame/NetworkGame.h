@@ -74,6 +74,7 @@ public:
     void addTo(DisplayList& overlay) override;
     // Leaves any game being shared, telling the other side.
     void close() override;
+    bool allowsNewGame() const override;
 
     Role role() const { return role_; }
     Stage stage() const { return stage_; }

@@ -24,7 +24,7 @@ inline constexpr std::array<KeyAction, 10> kKeyActions = {{
     {"togglePlayer2", "Second player", &KeyBindings::togglePlayer2},
     {"pause", "Start / pause", &KeyBindings::pause},
     {"slowmo", "Slow motion", &KeyBindings::slowmo},
-    {"restart", "Restart", &KeyBindings::restart},
+    {"restart", "New game", &KeyBindings::restart},
     {"quit", "Quit", &KeyBindings::quit},
     {"screenshot", "Screenshot", &KeyBindings::screenshot},
 }};

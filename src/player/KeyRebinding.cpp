@@ -5,11 +5,12 @@
 
 RebindOutcome rebindKey(KeyBindings& keys, std::size_t action, std::int32_t code) {
     const KeyAction& target = kKeyActions.at(action);
-    const std::string name = keyName(code);
+    const std::string& fileName = keyName(code);
     // A ';' would start a comment in the settings file and read back as no key.
-    if (code == 0 || name.empty() || name.find(';') != std::string::npos) {
+    if (code == 0 || fileName.empty() || fileName.find(';') != std::string::npos) {
         return {false, "That key has no name the settings could keep"};
     }
+    const std::string name = keyLabel(code);
     if (code == kSettingsKey) {
         return {false, name + " is already bound to " + kSettingsKeyLabel};
     }
@@ -23,6 +24,6 @@ RebindOutcome rebindKey(KeyBindings& keys, std::size_t action, std::int32_t code
 }
 
 std::string boundKeyText(std::int32_t code) {
-    const std::string name = keyName(code);
+    const std::string name = keyLabel(code);
     return name.empty() ? "(none)" : name;
 }

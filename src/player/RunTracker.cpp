@@ -36,6 +36,18 @@ void RunTracker::afterStep(const PlayerShip& first, const PlayerShip* second, bo
     newBest_ = !watching_ && bestRun_.offer(content.first);
     content.footer = footer();
     results_.show(content);
+    shown_ = content;
+}
+
+void RunTracker::setNewGameOffered(bool offered) {
+    if (offered == newGameOffered_) {
+        return;
+    }
+    newGameOffered_ = offered;
+    if (results_.shown()) {
+        shown_.footer = footer();
+        results_.show(shown_);
+    }
 }
 
 std::string RunTracker::footer() const {
@@ -44,8 +56,8 @@ std::string RunTracker::footer() const {
         text += std::to_string(bestRun_.best()->raiders) + " raiders in " +
                 ResultsPanel::clockText(bestRun_.best()->seconds);
     }
-    const std::string& key = keyName(systemSettings.keys.restart);
-    if (!key.empty()) {
+    const std::string key = keyLabel(systemSettings.keys.restart);
+    if (newGameOffered_ && !key.empty()) {
         text += "   " + key + ": new game";
     }
     return text;

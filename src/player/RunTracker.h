@@ -34,6 +34,10 @@ public:
     // While a replay is watched, its run shows how it went but is offered as
     // no best run: it was offered when it was played.
     void setWatching(bool watching) { watching_ = watching; }
+    // Whether the new-game key starts a new game here and now (not while a
+    // replay is watched or a game is shared): the results name the key only
+    // then, and follow when it changes while they show.
+    void setNewGameOffered(bool offered);
 
     // After a step of play. `second` is none while the second player is out;
     // `won`: the win picture is up.
@@ -61,4 +65,6 @@ private:
     bool over_ = false;
     bool newBest_ = false;
     bool watching_ = false;
+    bool newGameOffered_ = true;
+    ResultsPanel::Content shown_; // what the results show, for a new footer
 };

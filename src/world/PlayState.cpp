@@ -233,7 +233,10 @@ void PlayState::draw(float frameSeconds) {
     if (shared_) {
         shared_->draw(hudFont);
     }
+    const bool newGameOffered = !playback_ && (!shared_ || shared_->allowsNewGame());
+    runTracker_.setNewGameOffered(newGameOffered);
     runTracker_.draw(hudFont, menuFade_);
+    screenKeys_.draw(hudFont, systemSettings.keys, menuFade_, wavesOver());
     settingsScreen.draw(menuFade_);
 
     const RenderDevice* device = RenderDevice::current();
@@ -274,6 +277,7 @@ void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
     guiOverlay.addTo(overlay);
     menuPicture.addTo(overlay);
     winPicture.addTo(overlay);
+    screenKeys_.addTo(overlay);
     runTracker_.addTo(overlay);
     settingsScreen.addTo(overlay);
     if (shared_) {

@@ -35,6 +35,7 @@
 #include "entities/PlayerShip.h"
 #include "kit/Ref.h"
 #include "player/RunTracker.h"
+#include "player/ScreenKeys.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayRecorder.h"
 
@@ -130,6 +131,7 @@ public:
     const Ref<Camera2D>& worldCamera() const { return worldCamera_; }
     float frameRateAverage() const { return frameRateAverage_; }
     RunTracker& runTracker() { return runTracker_; }
+    const ScreenKeys& screenKeys() const { return screenKeys_; }
     // The world's restore puts back the play state's part of a saved step:
     // the menu (without its music), the steps counted and the players' ships.
     void restoreSimulation(bool menuShown, std::uint64_t gameSteps, Ref<PlayerShip> first,
@@ -157,6 +159,7 @@ private:
     Ref<Camera2D> worldCamera_;     // replaced every rendered frame
     float frameRateAverage_ = 0.0f; // frames per second, smoothed
     RunTracker runTracker_;
+    ScreenKeys screenKeys_;
 
     ReplayRecorder recorder_;
     std::unique_ptr<ReplayPlayback> playback_;

@@ -27,6 +27,9 @@ public:
     virtual bool handleEvent(const InputEvent& event) = 0;
     virtual void draw(const Ref<FontResource>& font) = 0;
     virtual void addTo(DisplayList& overlay) = 0;
+    // Whether the new-game key may start a new game on this side now: a
+    // game shared (or being handed over) cannot start again on one side.
+    virtual bool allowsNewGame() const = 0;
     // Leaves the game, telling the partner; the play state calls it as it leaves.
     virtual void close() = 0;
 };

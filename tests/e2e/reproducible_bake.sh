@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 bake() {
     local out="$1"
     mkdir -p "$out/data"
-    "$build/tools/asset_baker" "$out/data" --sysconfig "$source_dir/content/sysconfig.ini"
+    "$build/tools/asset_baker" "$out/data"
     "$build/tools/font_baker" "$font" "$out/data/eurostyle.fnt"
     "$build/tools/sound_baker" "$out"
     python3 "$source_dir/tools/pack_data.py" "$out/data" "$out/data.zip"

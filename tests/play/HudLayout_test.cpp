@@ -6,17 +6,21 @@
 // a folder, every frame checked is also written there as a PNG file.
 
 #include "PlaySupport.h"
+#include "app/KeyNames.h"
 #include "app/SystemSettings.h"
 #include "display/Display.h"
 #include "display/DisplayList.h"
+#include "display/HudObjects.h"
 #include "display/PanelBox.h"
 #include "display/Sprite.h"
 #include "display/TextLabel.h"
 #include "entities/PlayerShip.h"
 #include "kit/ImageCodec.h"
+#include "player/ScreenKeys.h"
 #include "player/SettingsScreen.h"
 #include "player/WindowRestart.h"
 #include "support/TestWindow.h"
+#include "world/EnemyWaves.h"
 #include "world/PlayState.h"
 
 #include <algorithm>
@@ -226,10 +230,13 @@ TEST_F(HudLayout, NoTextOverlapsAnotherOrCrossesItsPanelAtEveryWindowSize) {
         frames(kFadeFrames);
         Shown menu = shownOnOverlay();
         keep("menu", size);
-        EXPECT_TRUE(menu.panels.empty());
         EXPECT_FALSE(shows(menu, "Fps")) << "the frame-rate text stays on the menu";
         EXPECT_TRUE(shows(menu, "Settings"));
-        checkLayout(menu, size);
+        EXPECT_TRUE(shows(menu, "PRESS ESC TO START"));
+        // A key cap for each of the four moves, the mouse, its two buttons
+        // and seven keys, each holding its key's name.
+        EXPECT_EQ(menu.panels.size(), 14u);
+        EXPECT_EQ(checkLayout(menu, size), 14);
 
         // The settings screen: every line in its panel, the menu hidden
         // beside and below it.
@@ -259,6 +266,86 @@ TEST_F(HudLayout, NoTextOverlapsAnotherOrCrossesItsPanelAtEveryWindowSize) {
             << "the menu shows through the settings panel";
         settingsScreen.close();
     }
+}
+
+// The menu and the victory picture name the keys as the player bound them,
+// and the new-game key only where it starts a new game.
+TEST_F(HudLayout, TheScreensNameTheKeysThePlayerBound) {
+    enterWithSeed(3);
+    ASSERT_TRUE(hudFont);
+    struct Case {
+        const char* what;
+        const char* pause;
+        const char* slowmo;
+        const char* quit;
+        const char* startPrompt;
+        const char* leavePrompt;
+        const char* slowmoCap;
+    };
+    const Case cases[] = {
+        {"as shipped", "Esc", "L Shft", "F10", "PRESS ESC TO START", "PRESS F10 TO LEAVE",
+         "Left Shift"},
+        {"rebound", "P", "Spc", "Q", "PRESS P TO START", "PRESS Q TO LEAVE", "Space"},
+        {"slow motion unbound", "Esc", "", "F10", "PRESS ESC TO START", "PRESS F10 TO LEAVE",
+         "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyBindings keys = systemSettings.keys;
+        keys.pause = keyCode(c.pause);
+        keys.slowmo = keyCode(c.slowmo);
+        keys.quit = keyCode(c.quit);
+        ScreenKeys screen;
+        screen.draw(hudFont, keys, 1.0f, false);
+        const std::vector<const TextLabel*> labels = screen.labels();
+        std::vector<std::string> texts;
+        for (const TextLabel* label : labels) {
+            texts.push_back(label->text());
+        }
+        auto after = [&](const std::string& text) {
+            const auto at = std::find(texts.begin(), texts.end(), text);
+            return at == texts.end() || at + 1 == texts.end() ? std::string() : *(at + 1);
+        };
+        EXPECT_EQ(after("Start / pause"), keyLabel(keys.pause));
+        EXPECT_EQ(after("Slow motion (hold)"), c.slowmoCap);
+        EXPECT_EQ(after("Quit"), keyLabel(keys.quit));
+        EXPECT_EQ(labels[labels.size() - 2]->text(), c.startPrompt);
+        EXPECT_EQ(labels.back()->text(), c.leavePrompt);
+
+        // Every row inside the picture's panel, every name in its cap.
+        Shown rows;
+        for (std::size_t i = 0; i + 2 < labels.size(); ++i) {
+            rows.texts.push_back(labels[i]);
+            EXPECT_TRUE(ScreenKeys::kControlsPanel.contains(labels[i]->bounds()))
+                << describe(*labels[i]) << " leaves the controls panel";
+        }
+        rows.panels = screen.caps();
+        for (const PanelBox* cap : rows.panels) {
+            EXPECT_TRUE(ScreenKeys::kControlsPanel.contains(cap->box()));
+        }
+        EXPECT_EQ(checkLayout(rows, {800, 600}), static_cast<int>(rows.panels.size()));
+    }
+
+    // The waves over in a game played here: the victory picture's way out,
+    // in the overlay among the rest, clear of everything else; the results
+    // name the new-game key, and stop naming it where the key does nothing
+    // (a replay watched, a game shared).
+    startPlay();
+    waveState().spawnCount = 100;
+    waveState().spawnTimer = waveState().spawnInterval;
+    steps(2);
+    ASSERT_TRUE(wavesOver());
+    frames(kFadeFrames);
+    const Shown won = shownOnOverlay();
+    keep("victory", {800, 600});
+    EXPECT_TRUE(shows(won, "PRESS F10 TO LEAVE"));
+    checkLayout(won, {800, 600});
+    auto footer = [] { return playState.runTracker().results().texts().back(); };
+    EXPECT_NE(footer().find("F5: new game"), std::string::npos) << footer();
+    playState.runTracker().setNewGameOffered(false);
+    EXPECT_EQ(footer().find("new game"), std::string::npos) << footer();
+    playState.runTracker().setNewGameOffered(true);
+    EXPECT_NE(footer().find("F5: new game"), std::string::npos) << footer();
 }
 
 } // namespace

@@ -42,6 +42,10 @@ const Case kCases[] = {
     {"another action's key", kUp, "S", 0, false, "S is already bound to Move down"},
     {"the pause key", kQuit, "Esc", 0, false, "Esc is already bound to Start / pause"},
     {"the settings key", kPause, "Tab", 0, false, "Tab is already bound to Settings"},
+    // Named as the screens show keys, not as the file abbreviates them.
+    {"a key the file abbreviates", kUp, "L Shft", 0, false,
+     "Left Shift is already bound to Slow motion"},
+    {"a free key the file abbreviates", kUp, "Spc", 0, true, "Move up is now Space"},
     {"no key", kUp, nullptr, 0, false, "That key has no name the settings could keep"},
     {"a key without a name", kUp, nullptr, 37, false,
      "That key has no name the settings could keep"},

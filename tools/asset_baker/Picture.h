@@ -5,19 +5,16 @@
 #include "Canvas.h"
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 class GlyphRenderer;
 
-// What the pictures with words need: the faces, and the key bindings of the
-// default sysconfig.ini so that the menu shows the keys that really work.
+// What the pictures with words need: the faces.
 struct BakeContext {
     GlyphRenderer* bold = nullptr;
     GlyphRenderer* condensed = nullptr;
     GlyphRenderer* book = nullptr;
-    std::map<std::string, std::string> keys; // action -> key name, from [keys]
 };
 
 struct Picture {

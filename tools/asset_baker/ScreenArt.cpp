@@ -5,7 +5,6 @@
 // game draws over it: the hit points at (60, 30), size 18, and the frame rate
 // at (40, 575), size 12 (a label's cell is 1.5 x its size high).
 
-#include "KeyBindings.h"
 #include "Noise.h"
 #include "Picture.h"
 #include "Text.h"
@@ -99,31 +98,6 @@ void starfield(Canvas& c, double opacity) {
     c.fill(stars, hex(0xFFFFFF));
 }
 
-// A key drawn as a key cap; returns its width.
-double keyCap(Canvas& c, const TextStyle& style, const std::string& key, Vec2 baselineLeft) {
-    double w = textWidth(c.frame(), style, key) + 16;
-    Shape cap = rectangle({baselineLeft.x, baselineLeft.y - 17},
-                          {baselineLeft.x + w, baselineLeft.y + 6}, 5);
-    c.fill(cap, hex(0x10243A, 0.9));
-    art::neonLine(c, outline(offset(cap, -0.75), 1.5), kCyan, 2.5, 0.8);
-    Mask m = c.mask();
-    addText(m, style, key, {baselineLeft.x + w / 2, baselineLeft.y}, Align::Centre);
-    c.fill(m, kInk);
-    return w;
-}
-
-std::string bound(const BakeContext& ctx, const std::string& action, const std::string& fallback) {
-    auto it = ctx.keys.find(action);
-    return displayKeyName(it != ctx.keys.end() && !it->second.empty() ? it->second : fallback);
-}
-
-std::string upper(std::string text) {
-    for (char& ch : text) {
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    }
-    return text;
-}
-
 Canvas menu(const BakeContext& ctx) {
     Canvas c = screenCanvas();
     starfield(c, 0.94);
@@ -140,43 +114,12 @@ Canvas menu(const BakeContext& ctx) {
     glowingText(c, tagline, "ONE HUNDRED RAIDERS.  ONE BLACK HOLE.  HOLD THE ARENA.", {400, 214},
                 Align::Centre, solid(hex(0xC8A8FF)), hex(0x9A6BFF), 3);
 
-    panel(c, {150, 242}, {650, 548}, 12, kCyan, 0.7);
+    panel(c, {150, 242}, {650, 556}, 12, kCyan, 0.7);
     TextStyle heading{ctx.bold, 18, 4};
     glowingText(c, heading, "CONTROLS", {400, 274}, Align::Centre, solid(kCyan), kCyan, 3);
 
-    TextStyle label{ctx.condensed, 16, 0.5};
-    TextStyle key{ctx.bold, 14, 0};
-    struct Row {
-        std::string action;
-        std::vector<std::string> keys;
-    };
-    std::vector<Row> rows = {
-        {"Move",
-         {bound(ctx, "up", "W"), bound(ctx, "left", "A"), bound(ctx, "down", "S"),
-          bound(ctx, "right", "D")}},
-        {"Aim", {"Mouse"}},
-        {"Fire", {"Left button"}},
-        {"Rockets", {"Right button"}},
-        {"Start / pause", {bound(ctx, "pause", "Esc")}},
-        {"Slow motion (hold)", {bound(ctx, "slowmo", "L Shft")}},
-        {"Second player (joystick)", {bound(ctx, "togglePlayer2", "F2")}},
-        {"Screenshot", {bound(ctx, "screenshot", "F12")}},
-        {"Quit", {bound(ctx, "quit", "F10")}},
-    };
-    double y = 312;
-    for (const Row& row : rows) {
-        Mask m = c.mask();
-        addText(m, label, row.action, {385, y}, Align::Right);
-        c.fill(m, hex(0xB8D4E8));
-        double x = 405;
-        for (const std::string& k : row.keys) {
-            x += keyCap(c, key, k, {x, y}) + 6;
-        }
-        y += 27;
-    }
-    TextStyle prompt{ctx.bold, 20, 4};
-    glowingText(c, prompt, "PRESS " + upper(bound(ctx, "pause", "Esc")) + " TO START", {400, 582},
-                Align::Centre, solid(kGold), kGold, 4);
+    // The actions, their keys and the prompt below the panel are drawn by
+    // the game from the player's bindings, so a rebound key is named right.
     return c;
 }
 
@@ -184,27 +127,27 @@ Canvas win(const BakeContext& ctx) {
     Canvas c = screenCanvas();
     Mask band = c.mask();
     band.addField([](Vec2 p) {
-        double t = std::abs(p.y - 308) / 125;
+        double t = std::abs(p.y - 291) / 118;
         return t > 1 ? 0.0 : 0.8 * (1 - t * t);
     });
     c.fill(band, hex(0x050A18));
     Mask lines = c.mask();
-    lines.add(capsule({60, 205}, {740, 205}, 2));
-    lines.add(capsule({60, 418}, {740, 418}, 2));
+    lines.add(capsule({60, 190}, {740, 190}, 2));
+    lines.add(capsule({60, 392}, {740, 392}, 2));
     lines.modulate([](Vec2 p) { return 1.0 - std::abs(p.x - 400) / 340; });
     c.glow(lines, kGold, 5, 1.2);
     c.fill(lines, kGold);
     TextStyle big{ctx.bold, 84, 8};
-    glowingText(c, big, "VICTORY", {400, 308}, Align::Centre,
-                linear({0, 245}, hex(0xFFFFFF), {0, 308}, kGold), hex(0xFF9A30), 9);
+    glowingText(c, big, "VICTORY", {400, 290}, Align::Centre,
+                linear({0, 227}, hex(0xFFFFFF), {0, 290}, kGold), hex(0xFF9A30), 9);
+    // The waves are over when the last raider has come, not when it is
+    // destroyed: the words say what happened, and some may still fly.
     TextStyle line{ctx.condensed, 18, 1};
-    glowingText(c, line, "All one hundred raiders came through the black hole.", {400, 342},
+    glowingText(c, line, "The black hole has sent the last of its hundred raiders.", {400, 322},
                 Align::Centre, solid(kInk), kCyan, 0);
-    glowingText(c, line, "The arena is still yours.", {400, 364}, Align::Centre, solid(kInk), kCyan,
+    glowingText(c, line, "You outlasted every wave.", {400, 344}, Align::Centre, solid(kInk), kCyan,
                 0);
-    TextStyle hint{ctx.bold, 14, 2};
-    glowingText(c, hint, "PRESS " + upper(bound(ctx, "quit", "F10")) + " TO LEAVE", {400, 398},
-                Align::Centre, solid(kGold.withAlpha(0.9)), kGold, 0);
+    // The way out, in the player's keys, is drawn by the game below these.
     return c;
 }
 

@@ -1,14 +1,13 @@
 // asset_baker: draws every texture of the default game as a PNG file.
 //
-//   asset_baker OUTDIR [--sysconfig FILE] [--fonts DIR] [--only NAME] [--icons]
+//   asset_baker OUTDIR [--fonts DIR] [--only NAME] [--icons]
 //
-// Files go to OUTDIR/<data file name> (e.g. OUTDIR/textures/menu.png). The
-// menu picture lists the key bindings read from FILE's [keys] section.
+// Files go to OUTDIR/<data file name> (e.g. OUTDIR/textures/menu.png). No
+// picture names a key: the game draws the keys from the player's bindings.
 // --only draws just the pictures whose file name contains NAME. --icons draws
 // the application icons instead of the game's pictures (OUTDIR/hicolor/...).
 
 #include "GlyphRenderer.h"
-#include "KeyBindings.h"
 #include "Picture.h"
 #include "PngFile.h"
 
@@ -26,12 +25,10 @@ constexpr int kLargestSprite = 256;
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::printf("usage: asset_baker OUTDIR [--sysconfig FILE] [--fonts DIR] [--only NAME] "
-                    "[--icons]\n");
+        std::printf("usage: asset_baker OUTDIR [--fonts DIR] [--only NAME] [--icons]\n");
         return 2;
     }
     std::filesystem::path outDir = argv[1];
-    std::string sysconfig;
     std::string fonts = "/usr/share/fonts/truetype/dejavu";
     std::string only;
     bool icons = false;
@@ -43,8 +40,6 @@ int main(int argc, char** argv) {
         } else if (i + 1 == argc) {
             std::printf("asset_baker: %s needs a value\n", option.c_str());
             return 2;
-        } else if (option == "--sysconfig") {
-            sysconfig = argv[i + 1];
         } else if (option == "--fonts") {
             fonts = argv[i + 1];
         } else if (option == "--only") {
@@ -58,7 +53,7 @@ int main(int argc, char** argv) {
         GlyphRenderer bold(fonts + "/DejaVuSans-Bold.ttf");
         GlyphRenderer condensed(fonts + "/DejaVuSansCondensed-Bold.ttf");
         GlyphRenderer book(fonts + "/DejaVuSans.ttf");
-        BakeContext context{&bold, &condensed, &book, readKeyBindings(sysconfig)};
+        BakeContext context{&bold, &condensed, &book};
 
         std::vector<Picture> pictures;
         if (icons) {
