@@ -6,9 +6,9 @@
 // times in the thick of it; each restart must leave just the arena, the
 // black hole and the players' new ships. Now and then the window loses the
 // focus, as when another window opens: the game must bring its menu up and
-// the players, who go by the menu they see, must be back in play soon. (The
-// test command runs the soak on an X server of its own, where no other
-// window opens, so these are the only focus losses it meets.) It must end with the win picture
+// the players, who go by the menu they see, must be back in play soon (the
+// soak runs on an X server of its own, where no other window opens, so these
+// are the only focus losses it meets). It must end with the win picture
 // up, every body finite all along, the number of entities bounded, and, once
 // warmed up, resident memory flat. Leaks (across the restarts too) are
 // LeakSanitizer's to find, in the sanitizer build. The best run goes to a
@@ -239,7 +239,9 @@ TEST(Soak, TwoRandomPlayersPlayToTheWinPictureWithFiniteBodiesAndFlatMemory) {
     ASSERT_TRUE(win);
     EXPECT_EQ(winPicture.texture().get(), win.get()) << "the win picture is not up";
     EXPECT_EQ(watch.nonFiniteChecks, 0);
-    EXPECT_EQ(nextFocusLoss, std::size(kFocusLossesAt));
+    EXPECT_EQ(nextFocusLoss, static_cast<std::size_t>(
+                                 std::count_if(std::begin(kFocusLossesAt), std::end(kFocusLossesAt),
+                                               [duration](double at) { return at < duration; })));
     EXPECT_LT(focusLostAt, 0.0) << "the menu of the focus loss at " << focusLostAt
                                 << " s was still up at the end";
     EXPECT_LE(watch.mostEntities, kEntityBound);
