@@ -3,7 +3,9 @@
 // action (or the settings key) is refused with a message that names the
 // action holding it, and a key without a name (one the window system cannot
 // identify, which a settings file could not hold) is refused too. Giving an
-// action the key it already has changes nothing and is no error.
+// action the key it already has changes nothing and is no error, unless a
+// hand-written settings file gave that key to another action as well: the
+// refusal then names the other, so the player learns where else it is.
 
 #include "app/SystemSettings.h"
 

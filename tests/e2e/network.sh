@@ -7,7 +7,9 @@
 # host's port (ENet's checksums drop the datagrams; the refused player's
 # messages never reach the game). The joiner quits: both sides compared every digest and agree,
 # and both replays verify. A new joiner is taken in, and killed (SIGKILL):
-# the host plays on, its second ship gone within the timeout. (Joiners that
+# the host plays on, its second ship gone once the five-second timeout has
+# passed (7.7 to 8.2 s after the kill in three runs on a loaded 2-core
+# machine; the script prints it and fails past 10 s). (Joiners that
 # lie or misbehave are network_hostile.sh's.)
 source "$(dirname "$0")/game.bash"
 source "$(dirname "$0")/network.bash"
@@ -57,7 +59,7 @@ check_figures "$JOIN_DIR/console.log" joiner "$least"
 check_figures "$HOST_DIR/console.log" host "$least"
 verify_replays "$JOIN_DIR"
 
-# A second joiner is welcome; killed, it is gone within the five seconds.
+# A second joiner is welcome; killed, it is gone once the timeout has passed.
 rm -f "$JOIN_DIR/console.log"
 start_joiner "127.0.0.1:$port"
 wait_for_line "$JOIN_DIR/console.log" "playing as the second player" 60

@@ -5,6 +5,8 @@
 # quit key ends it; `--verify` checks every digest it recorded, as it is and
 # on other processor code paths; `--replay` shows it in a window of another
 # size, where the screenshot key works and Tab fast-forwards to the end.
+# Both run for a player whose own settings file turns the camera shake off:
+# the replay plays with the recorded shake, and the file stays as it was.
 # Files that cannot be played get one line naming the file and the reason,
 # exit code 1 and no window; an unknown argument gets the usage text.
 source "$(dirname "$0")/game.bash"
@@ -41,6 +43,11 @@ replay=${replays[0]}
 [[ "$(basename "$replay")" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}\.cvreplay$ ]] ||
     fail "replay named $(basename "$replay")"
 echo "recorded $(basename "$replay"), $(stat -c %s "$replay") bytes"
+
+# From here on the player has turned the shake off.
+mkdir -p "$(dirname "$USER_SETTINGS")"
+printf '[system]\nshake_scale=0.0\n' >"$USER_SETTINGS"
+watcher_before=$(sha256sum <"$USER_SETTINGS")
 
 # Runs the game with the given arguments in the work folder; sets OUT and STATUS.
 run_game() {
@@ -89,6 +96,8 @@ if [[ "$console" == *"differs from the recording"* ]]; then
     fail "the replay went another way"
 fi
 [ -n "$(first_screenshot)" ] || fail "no screenshot while watching"
+[ "$(sha256sum <"$USER_SETTINGS")" = "$watcher_before" ] ||
+    fail "watching changed the player's settings file: $(cat "$USER_SETTINGS")"
 echo "watched to the end in a 640 x 480 window, with a screenshot"
 
 # Files that cannot be played: one line, exit code 1, before any window.

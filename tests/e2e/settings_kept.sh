@@ -8,6 +8,19 @@
 # arrow moves the ship up in play.
 source "$(dirname "$0")/game.bash"
 
+# Waits up to ten seconds for the settings screen's message line (below the
+# rows, above the help line) to show in the colour $2; the picture is $1.png.
+wait_for_message() {
+    local shown=0
+    for ((try = 0; try < 20; try++)); do
+        sleep 0.5
+        capture "$1"
+        shown=$(measure count "$1" "$2" 0.2 0.85 0.8 0.9)
+        [ "$shown" -ge 30 ] && return 0
+    done
+    fail "no $2 message on the settings screen ($shown pixels)"
+}
+
 write_sysconfig 640 480
 shipped_before=$(sha256sum <"$WORK/sysconfig.ini")
 start_game
@@ -24,13 +37,15 @@ send_key Return
 sleep 0.5
 send_key Up
 wait_for_user_setting "up=Up"
-# Move down wants A, which Move left has: refused, nothing written.
+# Move down wants A, which Move left has: refused, nothing written. The
+# line under the rows turns red with the refusal (every message before it
+# is light cyan): only once it shows has the game handled the key, and the
+# file is written, if at all, while the key is handled.
 send_key Down
 send_key Return
 sleep 0.5
 send_key a
-sleep 1
-capture refused
+wait_for_message refused warm
 [ -z "$(grep -x 'down=.*' "$USER_SETTINGS")" ] || fail "a taken key was bound: $(cat "$USER_SETTINGS")"
 
 send_key Escape # back to the menu

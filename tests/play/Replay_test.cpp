@@ -7,12 +7,15 @@
 // game's desyncs save apart from the ten.
 
 #include "PlaySupport.h"
+#include "app/SystemSettings.h"
 #include "entities/Entity.h"
 #include "kit/Random.h"
+#include "player/PlayerSettings.h"
 #include "replay/ReplayFormat.h"
 #include "replay/ReplayReader.h"
 #include "replay/ReplayWriter.h"
 #include "support/TempDir.h"
+#include "world/CameraShake.h"
 #include "world/EntityRegistry.h"
 #include "world/GameWorld.h"
 #include "world/PlayState.h"
@@ -22,7 +25,9 @@
 #include <SDL/SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -75,8 +80,10 @@ protected:
         }
     }
 
-    // Plays the recording at `path` back in this process, as --verify does.
-    ReplayPlayback& playBack(const std::string& path) {
+    // Plays the recording at `path` back in this process, as --verify does;
+    // `afterFrame` looks on after each recorded frame.
+    ReplayPlayback& playBack(const std::string& path,
+                             const std::function<void()>& afterFrame = {}) {
         ReplayReader reader;
         EXPECT_TRUE(reader.open(path, rulesDigest())) << reader.error();
         playState.watch(std::make_unique<ReplayPlayback>(std::move(reader), path));
@@ -85,6 +92,9 @@ protected:
         while (const ReplayFrame* frame = playback.pending()) {
             playState.playRecordedFrame(*frame);
             playback.consume();
+            if (afterFrame) {
+                afterFrame();
+            }
         }
         return playback;
     }
@@ -206,6 +216,60 @@ TEST_F(Replay, AChangedInputIsCaughtAtTheFirstDigestAfterIt) {
                                              std::to_string(expected)),
               std::string::npos)
         << playback.differenceLine();
+}
+
+// The camera shake changes the simulation (its direction draws from the
+// game's generator, its amount is in the digests), so a replay carries the
+// recorder's shake settings and playback puts them in place of the
+// watcher's: a watcher who turned the shake off still sees the recorded
+// game shake and play back to its digests, and their own settings file
+// keeps their setting.
+TEST_F(Replay, AWatcherWithoutShakeSeesTheRecordedShakeAndKeepsTheirOwnFile) {
+    enterWithSeed(61);
+    startPlay();
+    MouseButtonEvent fire;
+    playState.handleEvent(buttonEvent(fire, true, SDL_BUTTON_LEFT)); // every shot shakes
+    float recordedShake = 0.0f;
+    for (int i = 0; i < 300; ++i) {
+        play(1, i);
+        recordedShake = std::max(recordedShake, shakeAmount());
+    }
+    playState.leave();
+    ASSERT_GT(recordedShake, 0.0f);
+    const std::vector<std::string> files = recordings();
+    ASSERT_EQ(files.size(), 1u);
+    playState.recorder().setEnabled(false);
+
+    // The watcher: shake 0 in their own file, read over the game's.
+    TempDir config;
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedHome = before ? before : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const std::string watcherText = "[system]\nshake_scale=0.0\n";
+    writeFile(config / "corvantis/sysconfig.ini", watcherText);
+    playerSettings.load(std::string(CORVANTIS_RUN_DIR) + "/sysconfig.ini",
+                        PlayerSettings::userFilePath());
+    systemSettings.shake_scale = playerSettings.getFloat("system", "shake_scale");
+    ASSERT_EQ(systemSettings.shake_scale, 0.0f);
+
+    float watchedShake = 0.0f;
+    ReplayPlayback& playback =
+        playBack(files[0], [&] { watchedShake = std::max(watchedShake, shakeAmount()); });
+    EXPECT_FALSE(playback.firstDifference()) << playback.differenceLine();
+    EXPECT_EQ(watchedShake, recordedShake);
+    playState.leave();
+
+    const std::vector<std::uint8_t> after = readFile(config / "corvantis/sysconfig.ini");
+    EXPECT_EQ(std::string(after.begin(), after.end()), watcherText);
+    EXPECT_EQ(playerSettings.getFloat("system", "shake_scale"), 0.0f);
+    EXPECT_EQ(playerSettings.changeCount(), 1u);
+
+    playerSettings.forgetAll();
+    if (before) {
+        setenv("XDG_CONFIG_HOME", savedHome.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
 }
 
 TEST_F(Replay, TheNewestTenAreKeptAndAGameNeverPlayedIsNot) {

@@ -1,10 +1,12 @@
 // The settings screen's rows without the drawing: each change takes effect,
-// is written to the player's file at once, and reset forgets them all.
+// is written to the player's file at once, and reset forgets them all; a
+// hand-written file that shares a key or takes Tab can be mended there.
 
 #include "PlayerFixture.h"
 #include "app/KeyNames.h"
-#include "main/StartUp.h"
 #include "audio/SoundSystem.h"
+#include "main/StartUp.h"
+#include "player/KeyActions.h"
 #include "player/SettingsPage.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +119,83 @@ TEST_F(SettingsPageTest, TheBackRowClosesAndMovingWrapsAround) {
     EXPECT_TRUE(page.activate());
     page.move(1);
     EXPECT_EQ(page.selected(), SettingsPage::kMusic);
+}
+
+namespace {
+
+// A player's file written by hand may give one key to two actions, or give
+// an action Tab, which the settings screen keeps for itself. Both load as
+// written; the screen then refuses the shared key to anyone, naming a
+// holder (the action that has it too, even when the player presses an
+// action's own key, so the player learns where else it is), and a free key
+// given to one of the two mends it, leaving the file with what still
+// differs from the game's own.
+struct HandWrittenCase {
+    const char* what;
+    const char* file;
+    std::size_t shared; // an action that holds the key
+    std::size_t also;   // the other holder, or kKeyActions.size() for Tab
+    const char* key;
+    std::size_t refusedFor; // an action the key is then refused to
+    const char* refusal;
+    const char* mend; // a free key for `shared`
+    const char* mended;
+    const char* fileAfter;
+};
+
+constexpr std::size_t kUpRow = 0, kDownRow = 1, kLeftRow = 2, kRightRow = 3, kPauseRow = 5,
+                      kQuitRow = 8, kNoAction = kKeyActions.size();
+
+const HandWrittenCase kHandWritten[] = {
+    {"W for move up and move down", "[keys]\ndown=W\n", kDownRow, kUpRow, "W", kUpRow,
+     "W is already bound to Move down", "S", "Move down is now S", ""},
+    {"D for left and right", "[keys]\nleft=D\n", kLeftRow, kRightRow, "D", kUpRow,
+     "D is already bound to Move left", "Left", "Move left is now Left", "[keys]\nleft=Left\n"},
+    {"Esc for pause and quit", "[keys]\nquit=Esc\n", kQuitRow, kPauseRow, "Esc", kPauseRow,
+     "Esc is already bound to Quit", "F10", "Quit is now F10", ""},
+    {"Tab for pause", "[keys]\npause=Tab\n", kPauseRow, kNoAction, "Tab", kUpRow,
+     "Tab is already bound to Settings", "Esc", "Start / pause is now Esc", ""},
+};
+
+} // namespace
+
+TEST_F(SettingsPageTest, AHandWrittenFileThatSharesAKeyOrTakesTabLoadsAndCanBeMended) {
+    for (const HandWrittenCase& c : kHandWritten) {
+        SCOPED_TRACE(c.what);
+        playerSettings.forgetAll();
+        writeUserFile(c.file);
+        readSystemSettings();
+        const std::int32_t code = keyCode(c.key);
+        EXPECT_EQ(systemSettings.keys.*kKeyActions[c.shared].field, code);
+        EXPECT_EQ(page.value(SettingsPage::kFirstKey + c.shared), c.key);
+        if (c.also != kNoAction) {
+            EXPECT_EQ(systemSettings.keys.*kKeyActions[c.also].field, code);
+            EXPECT_EQ(page.value(SettingsPage::kFirstKey + c.also), c.key);
+        }
+
+        const KeyBindings loaded = systemSettings.keys;
+        const auto sameKeys = [&loaded] {
+            for (const KeyAction& action : kKeyActions) {
+                if (systemSettings.keys.*action.field != loaded.*action.field) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        page.select(SettingsPage::kFirstKey + c.refusedFor);
+        page.beginCapture();
+        page.capture(code);
+        EXPECT_TRUE(page.messageIsError());
+        EXPECT_EQ(page.message(), c.refusal);
+        EXPECT_TRUE(sameKeys());
+        EXPECT_EQ(userFileText(), c.file); // not written
+
+        page.select(SettingsPage::kFirstKey + c.shared);
+        page.beginCapture();
+        page.capture(keyCode(c.mend));
+        EXPECT_FALSE(page.messageIsError());
+        EXPECT_EQ(page.message(), c.mended);
+        EXPECT_EQ(systemSettings.keys.*kKeyActions[c.shared].field, keyCode(c.mend));
+        EXPECT_EQ(settingLines(userFileText()), c.fileAfter);
+    }
 }

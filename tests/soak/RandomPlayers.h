@@ -7,7 +7,10 @@
 //
 // Rates are per second of game time; every held key or button is let go
 // again after a while. The pause key mostly leaves the game running: the
-// menu comes up about once a minute and goes again within two seconds.
+// menu comes up about once a minute and goes again within two seconds. The
+// players go by the menu the game shows, whatever brought it up (their own
+// pause key, a restart, the window losing the focus), never by what they
+// last pressed: a menu they did not call is left again like their own.
 
 #include <cstdint>
 #include <random>
@@ -16,13 +19,13 @@ class RandomPlayers {
 public:
     RandomPlayers(std::uint32_t seed, int windowWidth, int windowHeight);
 
-    // Pushes this frame's input: what the players do during `seconds`.
-    void act(double seconds);
+    // Pushes this frame's input: what the players do during `seconds`, with
+    // the game's menu shown or not.
+    void act(double seconds, bool menuShown);
     // Presses the restart key: the game comes back at its menu, which the
     // players leave again soon with the pause key.
     void restart();
 
-    bool paused() const { return menuUp_; }
     int pauses() const { return pauses_; }
     int joins() const { return joins_; }
     int restarts() const { return restarts_; }
@@ -46,8 +49,8 @@ private:
     Held keys_[5];         // up, down, left, right, slow motion
     Held mouseButtons_[2]; // left: normal shot, right: big shot
     Held joyButtons_[2];   // the joystick's two fire buttons
-    bool menuUp_ = true;   // the game starts with the menu shown
-    double menuFor_ = 0.5;
+    bool menuUp_ = false;  // the menu was shown at the last act
+    double menuFor_ = 0.0;
     int pauses_ = 0;
     int joins_ = 0;
     int restarts_ = 0;

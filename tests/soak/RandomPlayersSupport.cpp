@@ -67,25 +67,25 @@ void RandomPlayers::press(Held& held, bool down, void (*send)(int code, bool dow
 
 void RandomPlayers::restart() {
     toggleKey(systemSettings.keys.restart);
-    menuUp_ = true;
-    menuFor_ = std::uniform_real_distribution<double>(0.2, kLongestPause)(random_);
     ++restarts_;
 }
 
-void RandomPlayers::act(double seconds) {
+void RandomPlayers::act(double seconds, bool menuShown) {
     // The pause key: the menu comes up now and then, and goes again soon.
-    if (menuUp_) {
+    if (menuShown) {
+        if (!menuUp_) {
+            menuFor_ = std::uniform_real_distribution<double>(0.2, kLongestPause)(random_);
+        }
         menuFor_ -= seconds;
         if (menuFor_ <= 0.0) {
             toggleKey(systemSettings.keys.pause);
-            menuUp_ = false;
+            menuFor_ = kLongestPause; // again then, should the game not have taken it
         }
     } else if (chance(kPausesPerSecond, seconds)) {
         toggleKey(systemSettings.keys.pause);
-        menuUp_ = true;
-        menuFor_ = std::uniform_real_distribution<double>(0.2, kLongestPause)(random_);
         ++pauses_;
     }
+    menuUp_ = menuShown;
     if (chance(kJoinsPerSecond, seconds)) {
         toggleKey(systemSettings.keys.togglePlayer2);
         ++joins_;

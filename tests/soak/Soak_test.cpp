@@ -4,7 +4,11 @@
 // takes far less than an hour; frames last from one to eight steps, now and
 // then a stall of half a second. Early on the players restart the game a few
 // times in the thick of it; each restart must leave just the arena, the
-// black hole and the players' new ships. It must end with the win picture
+// black hole and the players' new ships. Now and then the window loses the
+// focus, as when another window opens: the game must bring its menu up and
+// the players, who go by the menu they see, must be back in play soon (the
+// soak runs on an X server of its own, where no other window opens, so these
+// are the only focus losses it meets). It must end with the win picture
 // up, every body finite all along, the number of entities bounded, and, once
 // warmed up, resident memory flat. Leaks (across the restarts too) are
 // LeakSanitizer's to find, in the sanitizer build. The best run goes to a
@@ -30,6 +34,7 @@
 #include "world/EntityRegistry.h"
 #include "world/PlayState.h"
 
+#include <SDL/SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +70,10 @@ constexpr double kFlatMegabytes = 8.0; // resident growth allowed after the warm
 // Restarts, in seconds of driven time: early enough that the waves of the
 // last one still end well before the shortest soak does.
 constexpr double kRestartsAt[] = {15.0, 30.0, 45.0};
+// Focus losses, from then on at the first frame of play; the players leave
+// the menu within two seconds, or two more should the pause key be missed.
+constexpr double kFocusLossesAt[] = {20.0, 70.0, 130.0};
+constexpr double kBackInPlayWithin = 5.0;
 
 double drivenNow = 0.0;
 double drivenClock() {
@@ -74,6 +83,15 @@ double drivenClock() {
 double soakSeconds() {
     const char* minutes = std::getenv("CORVANTIS_SOAK_MINUTES");
     return 60.0 * (minutes ? std::atof(minutes) : kDefaultMinutes);
+}
+
+// What the window system sends when another window takes the focus.
+void loseFocus() {
+    SDL_Event event{};
+    event.type = SDL_ACTIVEEVENT;
+    event.active.gain = 0;
+    event.active.state = SDL_APPINPUTFOCUS;
+    ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
 }
 
 double residentMegabytes() {
@@ -152,6 +170,8 @@ TEST(Soak, TwoRandomPlayersPlayToTheWinPictureWithFiniteBodiesAndFlatMemory) {
     double nextCheck = kCheckEvery;
     long frameCount = 0;
     std::size_t nextRestart = 0;
+    std::size_t nextFocusLoss = 0;
+    double focusLostAt = -1.0;
     while (drivenNow < duration) {
         double seconds = frameLength(frames);
         if (unit(frames) < kStallsPerSecond * seconds) {
@@ -163,10 +183,27 @@ TEST(Soak, TwoRandomPlayersPlayToTheWinPictureWithFiniteBodiesAndFlatMemory) {
             ++nextRestart;
             players.restart();
         }
-        players.act(seconds);
+        players.act(seconds, playState.menuShown());
+        // After the players' input: should they pause in this frame, the
+        // menu is up all the same.
+        const bool losingFocus =
+            !restarting && focusLostAt < 0.0 && nextFocusLoss < std::size(kFocusLossesAt) &&
+            drivenNow >= kFocusLossesAt[nextFocusLoss] && !playState.menuShown();
+        if (losingFocus) {
+            ++nextFocusLoss;
+            loseFocus();
+        }
         drivenNow += seconds;
         playState.run(&eventSource);
         ++frameCount;
+        if (losingFocus) {
+            EXPECT_TRUE(playState.menuShown()) << "no menu after the focus loss at " << drivenNow;
+            focusLostAt = drivenNow;
+        } else if (focusLostAt >= 0.0 && !playState.menuShown()) {
+            EXPECT_LE(drivenNow - focusLostAt, kBackInPlayWithin)
+                << "the focus loss at " << focusLostAt << " s kept the menu up";
+            focusLostAt = -1.0;
+        }
         if (restarting) {
             const std::size_t players = playState.player2() ? 2 : 1;
             EXPECT_EQ(entityRegistry.size(), 2 + players) << "after the restart at " << drivenNow;
@@ -202,16 +239,23 @@ TEST(Soak, TwoRandomPlayersPlayToTheWinPictureWithFiniteBodiesAndFlatMemory) {
     ASSERT_TRUE(win);
     EXPECT_EQ(winPicture.texture().get(), win.get()) << "the win picture is not up";
     EXPECT_EQ(watch.nonFiniteChecks, 0);
+    EXPECT_EQ(nextFocusLoss, static_cast<std::size_t>(
+                                 std::count_if(std::begin(kFocusLossesAt), std::end(kFocusLossesAt),
+                                               [duration](double at) { return at < duration; })));
+    EXPECT_LT(focusLostAt, 0.0) << "the menu of the focus loss at " << focusLostAt
+                                << " s was still up at the end";
     EXPECT_LE(watch.mostEntities, kEntityBound);
 
     std::printf(
-        "soak: %.1f min of game time in %ld frames, %d pauses, %d restarts, %d joins or "
+        "soak: %.1f min of game time in %ld frames, %d pauses, %zu focus losses, %d restarts, "
+        "%d joins or "
         "leaves of the second player, at most %zu entities (%zu at the end), win picture at "
         "%.1f min; resident memory %.1f MB after the warm-up (%.1f min), peak %.1f MB "
         "since, %.1f MB at the end; MB at each minute:%s\n",
-        duration / 60.0, frameCount, players.pauses(), players.restarts(), players.joins(),
-        watch.mostEntities, entityRegistry.size(), watch.winAt / 60.0, watch.warmMegabytes,
-        watch.warmAt / 60.0, watch.peakAfterWarmUp, endMegabytes, watch.minutes.c_str());
+        duration / 60.0, frameCount, players.pauses(), nextFocusLoss, players.restarts(),
+        players.joins(), watch.mostEntities, entityRegistry.size(), watch.winAt / 60.0,
+        watch.warmMegabytes, watch.warmAt / 60.0, watch.peakAfterWarmUp, endMegabytes,
+        watch.minutes.c_str());
     ASSERT_GE(watch.warmAt, 0.0) << "the run ended before the warm-up did";
 #if !defined(__SANITIZE_ADDRESS__)
     // The address sanitizer holds freed memory back for a while, which makes
