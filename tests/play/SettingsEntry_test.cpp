@@ -7,8 +7,8 @@
 #include "display/Display.h"
 #include "kit/RawEvent.h"
 #include "kit/RenderDevice.h"
+#include "player/SettingsScreen.h"
 #include "world/PlayState.h"
-#include "world/SettingsScreen.h"
 
 #include <SDL/SDL.h>
 #include <cmath>
