@@ -127,7 +127,11 @@ TEST_F(PicturesTest, TheWinPictureLiesOverTheRunningWorld) {
     const Image battleFrame = showFrame();
     keep(battleFrame, "battle");
 
-    showWinPicture();
+    // The hundredth raider came an interval ago: the waves end as in a game.
+    waveState().spawnCount = 100;
+    waveState().spawnTimer = waveState().spawnInterval;
+    showFrame();
+    ASSERT_TRUE(wavesOver());
     const Image win = showFrame();
     keep(win, "win");
     Image later;
