@@ -4,7 +4,9 @@
 # way (so some overtake others) and drops 2 %, by seeded rules. Both play
 # together for two minutes under scripted input and agree at every digest.
 # Then the host is killed (SIGKILL): the joiner plays on alone within the
-# timeout, and its replay of the game verifies.
+# timeout, its replay of the game verifies and shows the second ship moving
+# as the joiner's keys were pressed, key after key; and on its screen, alone,
+# its ship goes right and left with its keys.
 source "$(dirname "$0")/game.bash"
 source "$(dirname "$0")/network.bash"
 
@@ -29,9 +31,10 @@ check_figures "$JOIN_DIR/console.log" joiner $((PLAY_SECONDS * 60 / 2))
 # The joiner plays on alone, its ship steered by its keys.
 sleep 2
 kill -0 "$JOIN_PID" 2>/dev/null || network_fail "the joiner did not play on"
-DISPLAY=$JOIN_DISPLAY xdotool keydown d
-sleep 1
-DISPLAY=$JOIN_DISPLAY xdotool keyup d key F10
+expect_joiner_moves d right
+expect_joiner_moves a left
+DISPLAY=$JOIN_DISPLAY xdotool key F10
 expect_joiner_quit
 verify_replays "$JOIN_DIR"
+check_joiner_steered "$(newest_replay "$JOIN_DIR")"
 echo "PASS"
