@@ -281,19 +281,26 @@ joiner_ship_at() {
     python3 "$(dirname "${BASH_SOURCE[0]}")/picture.py" centroid "$WORK/joiner-$1.png" green 0 0 1 1
 }
 
-# The joiner's ship, held to the key $1 for a second, moved $2 (left, right)
-# on its screen by at least 5 pixels.
+# The joiner's ship, held to the key $1 (a or d) for 0.4 s, moved
+# that way on its screen by at least 5 pixels. With no key given, the one
+# towards the middle of the screen, away from the walls; the key pressed is
+# left in MOVED_KEY.
 expect_joiner_moves() {
-    local key=$1 way=$2 x0 y0 n0 x1 y1 n1
-    read -r x0 y0 n0 < <(joiner_ship_at "before-$key")
+    local key=${1:-} x0 y0 n0 x1 y1 n1 moved
+    read -r x0 y0 n0 < <(joiner_ship_at "before-${key:-first}")
+    [ "${n0:-0}" -ge 20 ] || network_fail "the joiner's ship was not found on its screen"
+    if [ -z "$key" ]; then
+        key=d
+        [ "$x0" -lt 320 ] || key=a # the joiner's display is 640 wide
+    fi
     DISPLAY=$JOIN_DISPLAY xdotool keydown "$key"
-    sleep 1
+    sleep 0.4
     DISPLAY=$JOIN_DISPLAY xdotool keyup "$key"
     read -r x1 y1 n1 < <(joiner_ship_at "after-$key")
-    echo "the joiner's ship, held to '$key' for a second: from ($x0, $y0) to ($x1, $y1)"
-    [ "${n0:-0}" -ge 20 ] && [ "${n1:-0}" -ge 20 ] ||
-        network_fail "the joiner's ship was not found on its screen ($n0 and $n1 pixels)"
-    local moved
-    moved=$(python3 -c "print(int(($x1) - ($x0)) * (1 if '$way' == 'right' else -1))")
-    [ "$moved" -ge 5 ] || network_fail "the joiner's ship moved $moved pixels $way for '$key'"
+    echo "the joiner's ship, held to '$key' for 0.4 s: from ($x0, $y0) to ($x1, $y1)"
+    [ "${n1:-0}" -ge 20 ] || network_fail "the joiner's ship was gone after '$key'"
+    moved=$((x1 - x0))
+    [ "$key" = d ] || moved=$((-moved))
+    [ "$moved" -ge 5 ] || network_fail "the joiner's ship moved $moved pixels the way of '$key'"
+    MOVED_KEY=$key
 }

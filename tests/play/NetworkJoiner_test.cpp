@@ -2,9 +2,9 @@
 // a scripted host over loopback (a NetLink and the host's own Lockstep, with
 // no world behind them), in the real play state, the clock driven frame by
 // frame. A host of another build is refused; a host whose game goes another
-// way than the joiner's, while catching up or at a shared digest, ends the
-// network game with the joiner's replay saved and its ship going on alone
-// under its keys; and while shared, the joiner's keys steer the second ship
+// way than the joiner's, while catching up or at a shared digest, or who
+// leaves, ends the network game with the joiner's replay saved and its ship
+// going on alone under its keys; and while shared, the joiner's keys steer the second ship
 // as the host's steps see it, while the keys that would change its game on
 // one side only (restart, second player, pause, slow motion, the window's
 // focus) change nothing.
@@ -49,6 +49,7 @@ enum class Host {
     OtherBuild,   // welcomes the joiner as a build of its own
     FalseCatchUp, // sends a game whose recorded digest at step 60 is false
     FalseDigest,  // answers the joiner's first shared digest falsely
+    Leaves,       // leaves the game at the joiner's first shared digest
 };
 
 class ScriptedHost {
@@ -105,9 +106,16 @@ private:
             refusal_ = refusal->reason;
         } else if (const auto* inputs = std::get_if<net::Inputs>(&*read.message)) {
             std::string problem;
-            ASSERT_TRUE(lockstep_);
+            if (!lockstep_) {
+                return; // gone
+            }
             refusedInputs_ += lockstep_->receive(*inputs, Clock::now(), problem) ? 0 : 1;
         } else if (const auto* note = std::get_if<net::DigestNote>(&*read.message)) {
+            if (kind_ == Host::Leaves) {
+                link_.disconnect(joiner_, false);
+                lockstep_.reset();
+                return;
+            }
             const bool lie = kind_ == Host::FalseDigest;
             link_.send(joiner_, net::DigestNote{note->step, lie ? note->digest ^ 1 : note->digest});
         }
@@ -236,8 +244,8 @@ TEST_F(NetworkJoiner, AHostOfAnotherBuildIsRefused) {
     EXPECT_TRUE(savedReplays().empty()); // nothing of the host's game was played
 }
 
-// The host's game and the joiner's part ways: the joiner says where, keeps
-// its replay of the game so far, and plays on alone.
+// The host's game and the joiner's part ways, or the host leaves: the joiner
+// says so, keeps its replay of the game so far, and plays on alone.
 struct Parting {
     const char* name;
     Host host;
@@ -245,11 +253,12 @@ struct Parting {
     std::uint64_t leastStepsSaved;
 };
 
-TEST_F(NetworkJoiner, AGameThatGoesAnotherWayThanTheHostsEndsWithTheReplaySaved) {
+TEST_F(NetworkJoiner, TheJoinerPartedFromTheHostKeepsItsReplayAndPlaysOnAlone) {
     const Parting partings[] = {
         {"catching up", Host::FalseCatchUp, "Catching up went out of step with the host: ", 60},
         {"a shared digest", Host::FalseDigest,
          "The two games went out of step at step 60: world digest ", 60},
+        {"the host leaving", Host::Leaves, "The host left the game.", 60},
     };
     for (const Parting& parting : partings) {
         SCOPED_TRACE(parting.name);
