@@ -75,7 +75,8 @@ public:
             StepInput mine;
             mine.stepSeconds = kStep;
             mine.settings = shake();
-            mine.player2Toggles = ran_.empty() ? 1 : 0; // the joiner's ship comes in
+            mine.player.direction = Vector2(0.0f, 1.0f); // the host's ship goes down
+            mine.player2Toggles = ran_.empty() ? 1 : 0;  // the joiner's ship comes in
             ran_.push_back(lockstep_->advance(mine));
         }
         if (lockstep_) {
@@ -264,8 +265,24 @@ TEST_F(NetworkJoiner, TheJoinerPartedFromTheHostKeepsItsReplayAndPlaysOnAlone) {
         SCOPED_TRACE(parting.name);
         enterWithSeed(1);
         ScriptedHost host(parting.host);
-        join(host, [&] { return ended(); });
+        // The joiner holds its right key from the tenth shared step on.
+        bool held = false;
+        join(host, [&] {
+            if (sharing() && !held && host.ran().size() >= 10) {
+                press(SDLK_d, true);
+                held = true;
+            }
+            return ended();
+        });
         ASSERT_TRUE(ended()) << console_;
+        // Its keyboard steers its ship alone as its keys stand, not as the
+        // host's last controls: the key held goes on, and let go, stops.
+        EXPECT_EQ(keyboardMouseController.direction.x, held ? 1.0f : 0.0f);
+        EXPECT_EQ(keyboardMouseController.direction.y, 0.0f);
+        if (held) {
+            press(SDLK_d, false);
+            EXPECT_EQ(keyboardMouseController.direction.x, 0.0f);
+        }
         EXPECT_NE(console_.find(parting.line), std::string::npos) << console_;
         EXPECT_NE(console_.find("This game's replay is saved as " + dir_.path()), std::string::npos)
             << console_;
@@ -327,6 +344,7 @@ TEST_F(NetworkJoiner, TheJoinersKeysAndButtonsSteerTheSecondShipInTheHostsSteps)
         EXPECT_EQ(lastRan().bigShot, control.bigShot);
         // The host's ship is its own.
         EXPECT_EQ(host.ran().back().players[0].direction.x, 0.0f);
+        EXPECT_EQ(host.ran().back().players[0].direction.y, 1.0f);
         EXPECT_FALSE(host.ran().back().players[0].trigger);
         act(control, false);
         EXPECT_EQ(lastRan().direction.x, 0.0f);
