@@ -281,17 +281,29 @@ joiner_ship_at() {
     python3 "$(dirname "${BASH_SOURCE[0]}")/picture.py" centroid "$WORK/joiner-$1.png" green 0 0 1 1
 }
 
-# The joiner's ship, held to the key $1 (a or d) for 0.4 s, moved
-# that way on its screen by at least 5 pixels. With no key given, the one
-# towards the middle of the screen, away from the walls; the key pressed is
-# left in MOVED_KEY.
+# The joiner's ship, held to the key $1 (w, a, s or d) for 0.4 s, moved that
+# way on its screen by at least 5 pixels. With no key given, the one away
+# from the middle (where the black hole pulls and swallows), across if there
+# is room before the wall, else up or down, else in; the key pressed is left
+# in MOVED_KEY.
 expect_joiner_moves() {
     local key=${1:-} x0 y0 n0 x1 y1 n1 moved
     read -r x0 y0 n0 < <(joiner_ship_at "before-${key:-first}")
     [ "${n0:-0}" -ge 20 ] || network_fail "the joiner's ship was not found on its screen"
     if [ -z "$key" ]; then
-        key=d
-        [ "$x0" -lt 320 ] || key=a # the joiner's display is 640 wide
+        # The 320 x 240 window in the middle of the joiner's 640 x 480 display.
+        if [ "$x0" -ge 320 ] && [ "$x0" -le 410 ]; then
+            key=d
+        elif [ "$x0" -lt 320 ] && [ "$x0" -ge 230 ]; then
+            key=a
+        elif [ "$y0" -ge 240 ] && [ "$y0" -le 300 ]; then
+            key=s
+        elif [ "$y0" -lt 240 ] && [ "$y0" -ge 180 ]; then
+            key=w
+        else
+            key=d
+            [ "$x0" -lt 320 ] || key=a
+        fi
     fi
     DISPLAY=$JOIN_DISPLAY xdotool keydown "$key"
     sleep 0.4
@@ -299,8 +311,12 @@ expect_joiner_moves() {
     read -r x1 y1 n1 < <(joiner_ship_at "after-$key")
     echo "the joiner's ship, held to '$key' for 0.4 s: from ($x0, $y0) to ($x1, $y1)"
     [ "${n1:-0}" -ge 20 ] || network_fail "the joiner's ship was gone after '$key'"
-    moved=$((x1 - x0))
-    [ "$key" = d ] || moved=$((-moved))
+    case $key in
+    d) moved=$((x1 - x0)) ;;
+    a) moved=$((x0 - x1)) ;;
+    s) moved=$((y1 - y0)) ;;
+    *) moved=$((y0 - y1)) ;;
+    esac
     [ "$moved" -ge 5 ] || network_fail "the joiner's ship moved $moved pixels the way of '$key'"
     MOVED_KEY=$key
 }

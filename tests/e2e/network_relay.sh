@@ -6,7 +6,7 @@
 # Then the host is killed (SIGKILL): the joiner plays on alone within the
 # timeout, its replay of the game verifies and shows the second ship moving
 # as the joiner's keys were pressed, key after key; and on its screen, alone,
-# its ship goes left and right with its keys.
+# its ship goes one way and back with its keys.
 source "$(dirname "$0")/game.bash"
 source "$(dirname "$0")/network.bash"
 
@@ -35,12 +35,13 @@ expect_killed_noticed "$killed_at" host joiner "$JOIN_DIR/console.log" \
 stop_relay
 check_figures "$JOIN_DIR/console.log" joiner $((PLAY_SECONDS * 60 / 2))
 
-# The joiner plays on alone, its ship steered by its keys: towards the
-# middle and back out (the black hole there pulls, so one way alone could
-# pass unsteered).
+# The joiner plays on alone, its ship steered by its keys: away from the
+# middle and back (the black hole there pulls, so one way alone could pass
+# unsteered).
 kill -0 "$JOIN_PID" 2>/dev/null || network_fail "the joiner did not play on"
 expect_joiner_moves
-expect_joiner_moves "$([ "$MOVED_KEY" = d ] && echo a || echo d)"
+declare -A opposite=([w]=s [s]=w [a]=d [d]=a)
+expect_joiner_moves "${opposite[$MOVED_KEY]}"
 DISPLAY=$JOIN_DISPLAY xdotool key F10
 expect_joiner_quit
 verify_replays "$JOIN_DIR"
