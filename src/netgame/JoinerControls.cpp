@@ -7,6 +7,7 @@
 #include "entities/PlayerShip.h"
 #include "kit/DeterministicMath.h"
 #include "world/MovementKeys.h"
+#include "world/ShipController.h"
 
 namespace {
 
@@ -55,4 +56,15 @@ ControllerInput JoinerControls::read(const PlayerShip* ship) {
     input.trigger = trigger_;
     input.bigShot = bigShot_;
     return input;
+}
+
+void JoinerControls::handTo(ShipController& controller, const PlayerShip* ship) {
+    const ControllerInput input = read(ship);
+    controller.stick = stick_;
+    controller.direction = input.direction;
+    controller.heading = input.heading;
+    if (pointerSeen_) {
+        controller.target = input.aim;
+        controller.aim = ship ? input.aim - ship->rigidBody.position : Vector2();
+    }
 }

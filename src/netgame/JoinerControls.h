@@ -14,6 +14,7 @@
 
 class InputEvent;
 class PlayerShip;
+class ShipController;
 
 class JoinerControls {
 public:
@@ -21,6 +22,9 @@ public:
     bool handleEvent(const InputEvent& event);
     // The controls now, for `ship` (none: the heading stays as it was).
     ControllerInput read(const PlayerShip* ship);
+    // The controls as they stand, to `controller`, which steers `ship` from
+    // now on: the keys held, the heading, and the pointer if it moved.
+    void handTo(ShipController& controller, const PlayerShip* ship);
     void reset() { *this = JoinerControls(); }
 
 private:

@@ -11,6 +11,7 @@
 #include "net/InvitationCode.h"
 #include "net/LocalAddresses.h"
 #include "replay/ReplayFormat.h"
+#include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
 #include "world/RulesDigest.h"
 
@@ -848,6 +849,9 @@ void NetworkGame::endSharing(Ending ending, const std::string& line) {
             consoleLine("This game's replay is saved as " + saved + ".");
         }
         playState.keepOnlySecondPlayer();
+        // The keyboard and mouse steer it now, as the joiner left them: the
+        // shared steps set the first player's controls to the host's.
+        controls_.handTo(keyboardMouseController, playState.player1().get());
     }
     stage_ = Stage::Ended;
     link_.close();

@@ -139,7 +139,9 @@ line_with() {
 }
 
 # $1 seconds of seeded play on both games at once: each half second every
-# player changes its movement key, moves its pointer and fires or not.
+# player changes its movement key, moves its pointer and fires or not. The
+# joiner's keys are added to JOIN_KEYS, one letter each.
+JOIN_KEYS=""
 play_together() {
     local seconds=$1 seed=$2 keys=(w a s d) held_host="" held_join="" tick
     RANDOM=$seed
@@ -161,6 +163,7 @@ play_together() {
             $([ "$join_fire" -ne 0 ] && echo mouseup 3) 2>/dev/null || true
         held_host=$host_key
         held_join=$join_key
+        JOIN_KEYS+=$join_key
         sleep 0.5
     done
     xdotool keyup "$held_host" mouseup 1 2>/dev/null || true
@@ -249,4 +252,75 @@ stop_relay() {
     wait "$RELAY_PID" 2>/dev/null || true
     RELAY_PID=""
     sed 's/^/relay report: /' "$WORK/relay.log"
+}
+
+# The newest replay in the game folder $1.
+newest_replay() {
+    local newest
+    newest=$(ls -t "$1"/data/corvantis/replays/*.cvreplay 2>/dev/null) || true
+    newest=${newest%%$'\n'*}
+    [ -n "$newest" ] || network_fail "no replay in $1/data"
+    printf '%s\n' "$newest"
+}
+
+# The second ship moved as the joiner's keys said, by the replay $1 (the
+# host's and the joiner's both record its controls): the ways it moved, one
+# letter a run, are the keys pressed, a key pressed twice running one letter.
+check_joiner_steered() {
+    local pressed moved
+    pressed=$(tr -s 'wasd' <<<"$JOIN_KEYS")
+    moved=$("$BUILD_DIR/tests/tools/replay_controls" "$1" 2) ||
+        network_fail "cannot read the second player's controls in $1"
+    echo "the joiner pressed ${#pressed} keys in turn; $(basename "$1"): the second ship ${moved##*$'\n'}"
+    [ -n "$pressed" ] || network_fail "the joiner pressed no keys"
+    [ "${moved%%$'\n'*}" = "$pressed" ] ||
+        network_fail "the second ship in $(basename "$1") moved '${moved%%$'\n'*}' for the keys '$pressed'"
+}
+
+# Where the joiner's ship is drawn on its display, "x y pixels": the green of
+# the second ship (the ship the joiner steers keeps its colours alone).
+joiner_ship_at() {
+    DISPLAY=$JOIN_DISPLAY timeout 30 import -window root "$WORK/joiner-$1.png" 2>/dev/null ||
+        network_fail "the joiner's display could not be captured"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/picture.py" centroid "$WORK/joiner-$1.png" green 0 0 1 1
+}
+
+# The joiner's ship, held to the key $1 (w, a, s or d) for 0.4 s, moved that
+# way on its screen by at least 5 pixels. With no key given, the one away
+# from the middle (where the black hole pulls and swallows), across if there
+# is room before the wall, else up or down, else in; the key pressed is left
+# in MOVED_KEY.
+expect_joiner_moves() {
+    local key=${1:-} x0 y0 n0 x1 y1 n1 moved
+    read -r x0 y0 n0 < <(joiner_ship_at "before-${key:-first}")
+    [ "${n0:-0}" -ge 20 ] || network_fail "the joiner's ship was not found on its screen"
+    if [ -z "$key" ]; then
+        # The 320 x 240 window in the middle of the joiner's 640 x 480 display.
+        if [ "$x0" -ge 320 ] && [ "$x0" -le 410 ]; then
+            key=d
+        elif [ "$x0" -lt 320 ] && [ "$x0" -ge 230 ]; then
+            key=a
+        elif [ "$y0" -ge 240 ] && [ "$y0" -le 300 ]; then
+            key=s
+        elif [ "$y0" -lt 240 ] && [ "$y0" -ge 180 ]; then
+            key=w
+        else
+            key=d
+            [ "$x0" -lt 320 ] || key=a
+        fi
+    fi
+    DISPLAY=$JOIN_DISPLAY xdotool keydown "$key"
+    sleep 0.4
+    DISPLAY=$JOIN_DISPLAY xdotool keyup "$key"
+    read -r x1 y1 n1 < <(joiner_ship_at "after-$key")
+    echo "the joiner's ship, held to '$key' for 0.4 s: from ($x0, $y0) to ($x1, $y1)"
+    [ "${n1:-0}" -ge 20 ] || network_fail "the joiner's ship was gone after '$key'"
+    case $key in
+    d) moved=$((x1 - x0)) ;;
+    a) moved=$((x0 - x1)) ;;
+    s) moved=$((y1 - y0)) ;;
+    *) moved=$((y0 - y1)) ;;
+    esac
+    [ "$moved" -ge 5 ] || network_fail "the joiner's ship moved $moved pixels the way of '$key'"
+    MOVED_KEY=$key
 }

@@ -5,11 +5,12 @@
 # play together for two minutes under scripted input; meanwhile a third
 # player is refused and a stream of random and cut-off datagrams hits the
 # host's port (ENet's checksums drop the datagrams; the refused player's
-# messages never reach the game). The joiner quits: both sides compared every digest and agree,
-# and both replays verify. A new joiner is taken in, and killed (SIGKILL):
-# the host plays on, its second ship gone once the five-second timeout has
-# passed (7.7 to 8.2 s after the kill in three runs on a loaded 2-core
-# machine; the script prints it and fails past 10 s). (Joiners that
+# messages never reach the game). The joiner quits: both sides compared every
+# digest and agree, both replays verify, and in both the second ship moved as
+# the joiner's keys were pressed, key after key. A new joiner is taken in,
+# and killed (SIGKILL): the host plays on, its second ship gone once the
+# five-second timeout has passed (7.7 to 8.2 s after the kill in three runs on
+# a loaded 2-core machine; the script prints it and fails past 10 s). (Joiners that
 # lie or misbehave are network_hostile.sh's.)
 source "$(dirname "$0")/game.bash"
 source "$(dirname "$0")/network.bash"
@@ -48,8 +49,6 @@ echo "$probe"
 wait_for_line "$HOST_DIR/console.log" "a second player is already in the game" 5
 play_together $((PLAY_SECONDS / 2)) 8
 
-capture together
-DISPLAY=$JOIN_DISPLAY timeout 30 import -window root "$WORK/joiner.png" 2>/dev/null || true
 DISPLAY=$JOIN_DISPLAY xdotool key F10
 expect_joiner_quit
 wait_for_line "$HOST_DIR/console.log" "The second player left the game." 10
@@ -58,6 +57,7 @@ least=$((PLAY_SECONDS * 60 / 2)) # at least half speed on a loaded machine
 check_figures "$JOIN_DIR/console.log" joiner "$least"
 check_figures "$HOST_DIR/console.log" host "$least"
 verify_replays "$JOIN_DIR"
+check_joiner_steered "$(newest_replay "$JOIN_DIR")"
 
 # A second joiner is welcome; killed, it is gone once the timeout has passed.
 rm -f "$JOIN_DIR/console.log"
@@ -75,4 +75,7 @@ kill -0 "$GAME_PID" 2>/dev/null || network_fail "the host did not play on"
 send_key_until_exit F10 5
 expect_exit 10 0
 verify_replays "$HOST_DIR"
+# The second joiner pressed nothing: the host's record of the second ship is
+# the first joiner's keys alone.
+check_joiner_steered "$(newest_replay "$HOST_DIR")"
 echo "PASS"

@@ -3,7 +3,8 @@
 # host's port may meet, one after another, while the host plays. For each the
 # host must refuse it or let it go, say so on its console, and play on:
 #   no code, and a wrong code six times (refused at the door; the sixth time
-#   the address is refused for a minute), a right code then no greeting, a
+#   the address is refused for a minute), a right code then no greeting,
+#   another build (refused as one; other rules are network.sh's), a
 #   greeting then no progress while the game is handed over, a joined player
 #   who stops sending, one whose batches the host must refuse, ten false
 #   digests in a row (none of them pushes the player's ten replays out), and
@@ -50,6 +51,7 @@ hostile wrong-code 127.0.0.3 "five wrong invitation codes; refused for a minute.
 # Each from an address of its own: the host lets one address make only ten
 # connections a minute.
 hostile greet-mute 127.0.0.11 "did not greet the game within 2 s and was let go."
+hostile other-build 127.0.0.15 "the two games are different builds (theirs: "
 hostile join-mute 127.0.0.12 "made no progress joining for 5.0 s and was let go."
 hostile share-mute 127.0.0.13 "The second player made no progress for 5.0 s and has left the game."
 hostile bad-batches 127.0.0.14 \

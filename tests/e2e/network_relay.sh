@@ -4,12 +4,21 @@
 # way (so some overtake others) and drops 2 %, by seeded rules. Both play
 # together for two minutes under scripted input and agree at every digest.
 # Then the host is killed (SIGKILL): the joiner plays on alone within the
-# timeout, and its replay of the game verifies.
+# timeout, its replay of the game verifies and shows the second ship moving
+# as the joiner's keys were pressed, key after key; and on its screen, alone,
+# its ship goes one way and back with its keys.
 source "$(dirname "$0")/game.bash"
 source "$(dirname "$0")/network.bash"
 
 PLAY_SECONDS=${CORVANTIS_NET_SECONDS:-120}
 make_game_dirs
+# Both games' ships outlast the game (the rules alike on both sides): the
+# joiner's ship must live to be steered alone once the host has gone.
+for dir in "$HOST_DIR" "$JOIN_DIR"; do
+    rm "$dir/config.ini"
+    sed '/^\[Player1\]$/,/^\[/ s/^hitpoints=.*/hitpoints=100000/' "$RUN_DIR/config.ini" \
+        >"$dir/config.ini"
+done
 HOST_PORT=$(free_port)
 start_host_playing "$HOST_PORT"
 
@@ -26,12 +35,15 @@ expect_killed_noticed "$killed_at" host joiner "$JOIN_DIR/console.log" \
 stop_relay
 check_figures "$JOIN_DIR/console.log" joiner $((PLAY_SECONDS * 60 / 2))
 
-# The joiner plays on alone, its ship steered by its keys.
-sleep 2
+# The joiner plays on alone, its ship steered by its keys: away from the
+# middle and back (the black hole there pulls, so one way alone could pass
+# unsteered).
 kill -0 "$JOIN_PID" 2>/dev/null || network_fail "the joiner did not play on"
-DISPLAY=$JOIN_DISPLAY xdotool keydown d
-sleep 1
-DISPLAY=$JOIN_DISPLAY xdotool keyup d key F10
+expect_joiner_moves
+declare -A opposite=([w]=s [s]=w [a]=d [d]=a)
+expect_joiner_moves "${opposite[$MOVED_KEY]}"
+DISPLAY=$JOIN_DISPLAY xdotool key F10
 expect_joiner_quit
 verify_replays "$JOIN_DIR"
+check_joiner_steered "$(newest_replay "$JOIN_DIR")"
 echo "PASS"

@@ -8,6 +8,7 @@
 //   no-code      connects with no code at all
 //   wrong-code   six connects with a wrong code, one after another
 //   greet-mute   connects with the code and never greets
+//   other-build  greets as another build of the game (refused as one)
 //   join-mute    greets, then says nothing while the game is handed over
 //   share-mute   joins the game, then stops sending inputs (ENet still answers)
 //   bad-batches  joins the game, then sends inputs the host must refuse
@@ -70,7 +71,7 @@ public:
             if (event.kind == Kind::Connected) {
                 news = News::Connected;
                 if (greet) {
-                    link_.send(host_, net::Hello{NetworkGame::build(), rulesDigest()});
+                    link_.send(host_, net::Hello{build_, rulesDigest()});
                 }
             } else if (event.kind == Kind::Disconnected) {
                 return News::Disconnected;
@@ -102,6 +103,7 @@ public:
     }
     std::uint64_t hostNewest() const { return hostNewest_; }
     std::optional<net::RefusalReason> refusal() const { return refusal_; }
+    void setBuild(std::string build) { build_ = std::move(build); }
     net::NetLink& link() { return link_; }
     ENetPeer* host() { return host_; }
 
@@ -171,6 +173,7 @@ private:
 
     net::NetLink link_;
     ENetPeer* host_ = nullptr;
+    std::string build_ = NetworkGame::build();
     std::uint32_t fileSize_ = 0;
     std::vector<std::uint8_t> file_;
     std::optional<ReplayReader> reader_;
@@ -251,6 +254,29 @@ int codeAttempts(std::uint16_t port, std::uint32_t code, const std::string& mode
                               : answers.substr(0, 5) == "CCCCC" &&
                                     answers.substr(5) == std::string(attempts - 5, 'B'));
     return report(mode, ok, "answered " + answers, since(start));
+}
+
+// Greets as a build of its own, the rules the same: the host must refuse it
+// for its build, and say so to it.
+int otherBuild(Peer& peer) {
+    peer.setBuild(NetworkGame::build() + "-other");
+    const auto start = SteadyClock::now();
+    while (since(start) < 10.0) {
+        const Peer::News news = peer.service(true, false, false, false);
+        if (news == Peer::News::Welcome) {
+            return report("other-build", false, "welcomed", since(start));
+        }
+        if (news == Peer::News::Refused || news == Peer::News::Disconnected) {
+            break;
+        }
+        breathe();
+    }
+    const bool ok = peer.refusal() == net::RefusalReason::Build;
+    return report("other-build", ok,
+                  peer.refusal() ? "refused (refusal " +
+                                       std::to_string(static_cast<int>(*peer.refusal())) + ")"
+                                 : "not refused",
+                  since(start));
 }
 
 // Where the flood's connect requests with wrong codes come from.
@@ -340,6 +366,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "greet-mute") {
         return untilLetGo(peer, mode, false, false, false, false);
+    }
+    if (mode == "other-build") {
+        return otherBuild(peer);
     }
     if (mode == "join-mute") {
         const auto start = SteadyClock::now();
