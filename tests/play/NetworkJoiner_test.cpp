@@ -17,12 +17,12 @@
 #include "net/Lockstep.h"
 #include "net/NetLink.h"
 #include "net/NetMessage.h"
+#include "netgame/NetworkGame.h"
 #include "replay/ReplayReader.h"
 #include "replay/ReplayWriter.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 #include "world/KeyboardMouseController.h"
-#include "world/NetworkGame.h"
 #include "world/PlayState.h"
 #include "world/RulesDigest.h"
 
@@ -165,7 +165,7 @@ protected:
     }
     void TearDown() override {
         PlayTest::TearDown(); // leaving closes the network game
-        playState.setNetworkGame(nullptr);
+        playState.setSharedGame(nullptr);
         playState.recorder().setEnabled(false);
         playState.recorder().setFolder({});
     }
@@ -174,7 +174,7 @@ protected:
     // 400 frames, some seconds of play) is kept in console_.
     void join(ScriptedHost& host, const std::function<bool()>& done) {
         network_ = std::make_unique<NetworkGame>();
-        playState.setNetworkGame(network_.get());
+        playState.setSharedGame(network_.get());
         captureConsole();
         ASSERT_TRUE(network_->join("127.0.0.1", host.port(), kCode, 5000));
         play(host, 400, done);
@@ -298,7 +298,7 @@ TEST_F(NetworkJoiner, TheJoinerPartedFromTheHostKeepsItsReplayAndPlaysOnAlone) {
         EXPECT_GE(playState.gameSteps(), steps + 10); // the game goes on, the host's or not
         expectSteeredAlone(host);
         playState.leave(); // closes this network game before the next
-        playState.setNetworkGame(nullptr);
+        playState.setSharedGame(nullptr);
     }
 }
 
@@ -400,7 +400,7 @@ TEST_F(NetworkJoiner, KeysThatWouldChangeOneSideAloneChangeNothing) {
         EXPECT_GE(host.ran().size(), hostSteps + 15);
         press(SDLK_LSHIFT, false);
         playState.leave(); // closes this network game before the next
-        playState.setNetworkGame(nullptr);
+        playState.setSharedGame(nullptr);
     }
 }
 
