@@ -18,6 +18,7 @@
 #include "world/CollisionPass.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
+#include "world/GameWorld.h"
 #include "world/HudObjects.h"
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
@@ -76,9 +77,11 @@ void showFullScreen(Sprite& picture, const char* section, const char* key) {
     picture.setPose(0.0f, 0.0f, 0.0f);
 }
 
+// Through the world's effects, as what a step causes: a menu toggled by a
+// frame's recorded or shared input may be undone with it.
 void playMusicOf(const char* section) {
-    soundSystem.playMusic(gameSettings.getString(section, "music"),
-                          gameSettings.getFloat(section, "volume"));
+    gameWorld.effects().music(gameSettings.getString(section, "music"),
+                              gameSettings.getFloat(section, "volume"));
 }
 
 // The world viewport's shape as width over height. Before the display has
@@ -140,6 +143,7 @@ void PlayState::beginGame(const GameStart* from) {
         recorder_.begin(Random::state(), nextEntityId, rulesDigest());
     }
     gameSteps_ = 0;
+    gameWorld.effects().reset();
     player2Toggles_ = 0;
     menuToggled_ = false;
 
@@ -189,6 +193,8 @@ void PlayState::leave() {
 }
 
 void PlayState::update(float dt) {
+    StepEffects& effects = gameWorld.effects();
+    effects.beginStep(gameSteps_ + 1);
     if (menuShown_) {
         return; // the world, the waves and the shake stand still under the menu
     }
@@ -200,7 +206,9 @@ void PlayState::update(float dt) {
     entityRegistry.updateAll(dt);
     advanceWaves(dt);
     soundSystem.update();
-    if (player1_) {
+    // The run's end is offered to the best-run file and shown once the step
+    // is final: at once in today's lockstep.
+    if (player1_ && effects.confirmed() >= effects.step()) {
         runTracker_.afterStep(*player1_, player2_.get(), wavesOver());
     }
 }
@@ -350,7 +358,7 @@ bool PlayState::handlePlayerKeys(const InputEvent& event) {
 void PlayState::toggleMenu() {
     menuToggled_ = !menuToggled_;
     menuShown_ = !menuShown_;
-    soundSystem.stopAll();
+    gameWorld.effects().stopAll();
     playMusicOf(menuShown_ ? "Menu" : "Level 1");
 }
 
