@@ -71,4 +71,5 @@ void GameWorld::playEffects() {
     }
     undoneEffects_.clear();
     effects_.play();
+    play_.handConfirmedRunEnds();
 }

@@ -144,6 +144,9 @@ void PlayState::beginGame(const GameStart* from) {
     }
     gameSteps_ = 0;
     gameWorld.effects().reset();
+    runEnds_.clear();
+    constexpr std::size_t kHeldRunEnds = 64; // steps not yet confirmed, and more
+    runEnds_.reserve(kHeldRunEnds);
     player2Toggles_ = 0;
     menuToggled_ = false;
 
@@ -196,6 +199,7 @@ void PlayState::update(float dt) {
     StepEffects& effects = gameWorld.effects();
     effects.beginStep(gameSteps_ + 1);
     if (menuShown_) {
+        handConfirmedRunEnds();
         return; // the world, the waves and the shake stand still under the menu
     }
     recorder_.markPlayed();
@@ -206,11 +210,21 @@ void PlayState::update(float dt) {
     entityRegistry.updateAll(dt);
     advanceWaves(dt);
     soundSystem.update();
-    // The run's end is offered to the best-run file and shown once the step
-    // is final: at once in today's lockstep.
-    if (player1_ && effects.confirmed() >= effects.step()) {
-        runTracker_.afterStep(*player1_, player2_.get(), wavesOver());
+    if (player1_ && !runTracker_.over()) {
+        if (const auto end = RunTracker::endOf(*player1_, player2_.get(), wavesOver())) {
+            runEnds_.push_back(HeldRunEnd{effects.step(), *end});
+        }
     }
+    handConfirmedRunEnds();
+}
+
+void PlayState::handConfirmedRunEnds() {
+    const std::uint64_t confirmed = gameWorld.effects().confirmed();
+    std::size_t handed = 0;
+    while (handed < runEnds_.size() && runEnds_[handed].step <= confirmed) {
+        runTracker_.finish(runEnds_[handed++].end); // the first one ends the run
+    }
+    runEnds_.erase(runEnds_.begin(), runEnds_.begin() + static_cast<std::ptrdiff_t>(handed));
 }
 
 void PlayState::draw(float frameSeconds) {

@@ -2,7 +2,8 @@
 // which the first player shoots a raider dead is played, then the world is
 // put back to before it and the steps run again with other inputs (when the
 // trigger is pulled), as a rolled-back game does within one frame; a
-// recording output hears what the frames play and stop.
+// recording output hears what the frames play and stop. The end of the run
+// waits likewise for its step to be confirmed.
 
 #include "PlaySupport.h"
 #include "entities/EnemyShip.h"
@@ -182,6 +183,29 @@ TEST_F(StepEffectsTest, AStepRunAgainPlaysNothingTwiceAndWhatWasUndoneStops) {
             EXPECT_EQ(at.y, flown.y);
         }
     }
+}
+
+TEST_F(StepEffectsTest, TheRunsEndShowsOnlyOnceItsStepIsConfirmed) {
+    WorldSnapshot before;
+    gameWorld.save(before);
+    const std::uint64_t start = playState.gameSteps();
+    playState.player1()->damage(100.0f);
+    frameOfSteps(kNever);
+    EXPECT_FALSE(playState.runTracker().over()) << "the death's step is not confirmed";
+
+    ASSERT_TRUE(gameWorld.restore(before)); // the death undone
+    frameOfSteps(kNever);
+    gameWorld.effects().confirm(start + kFrameSteps);
+    gameWorld.playEffects();
+    EXPECT_FALSE(playState.runTracker().over()) << "an undone death never shows";
+
+    playState.player1()->damage(100.0f);
+    frameOfSteps(kNever);
+    EXPECT_FALSE(playState.runTracker().over());
+    gameWorld.effects().confirm(start + kFrameSteps + 1);
+    gameWorld.playEffects();
+    EXPECT_TRUE(playState.runTracker().over()) << "confirmed: the results show";
+    EXPECT_TRUE(playState.runTracker().results().shown());
 }
 
 } // namespace
