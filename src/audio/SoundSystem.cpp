@@ -95,20 +95,34 @@ void SoundSystem::playMusic(const std::string& path, float volume) {
     pump_->add(std::move(stream));
 }
 
-void SoundSystem::playSound(const std::string& path, float volume) {
+std::uint64_t SoundSystem::playSound(const std::string& path, float volume) {
     if (context_ == nullptr) {
-        return;
+        return 0;
     }
     ALuint buffer = bank_->get(path);
     if (buffer == 0) {
-        return;
+        return 0;
     }
     Voice* voice = takeVoice(false);
     if (voice == nullptr) {
-        return;
+        return 0;
     }
     alSourcei(voice->source, AL_BUFFER, static_cast<ALint>(buffer));
     startVoice(*voice, volume);
+    return voice->started;
+}
+
+void SoundSystem::stopSound(std::uint64_t handle) {
+    if (context_ == nullptr || handle == 0) {
+        return;
+    }
+    // A voice's start order is given once: it names this sound alone.
+    for (Voice& voice : voices_) {
+        if (!voice.music && voice.started == handle) {
+            alSourceStop(voice.source);
+            alSourcei(voice.source, AL_BUFFER, 0);
+        }
+    }
 }
 
 void SoundSystem::setMusicVolume(float volume) {

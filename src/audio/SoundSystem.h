@@ -51,7 +51,11 @@ public:
 
     // volume: 0.0 (silent) to 1.0 (as recorded); values outside are clamped.
     void playMusic(const std::string& path, float volume);
-    void playSound(const std::string& path, float volume);
+    // Returns the sound's handle for stopSound, 0 when nothing plays.
+    std::uint64_t playSound(const std::string& path, float volume);
+    // Stops the sound of `handle` if it is still playing on its voice (its
+    // voice not since taken by another sound); does nothing otherwise.
+    void stopSound(std::uint64_t handle);
 
     // The player's volumes, 0 to 1 (clamped): every music track, and every
     // effect, plays at its own volume times these. Playing voices follow at

@@ -1,6 +1,9 @@
 #include "entities/Entity.h"
 
+#include "entities/EntityWorld.h"
 #include "entities/SectionIndex.h"
+#include "entities/StepEffects.h"
+#include "kit/Console.h"
 #include "kit/StateBytes.h"
 #include "physics/RigidBody.h"
 #include "physics/Shape.h"
@@ -10,6 +13,14 @@ Entity::Entity() : id(nextEntityId++) {}
 Entity::~Entity() = default;
 
 void Entity::update(float) {}
+
+void Entity::trace(std::string_view line) const {
+    if (world_) {
+        world_->effects().trace(id, line);
+    } else {
+        consoleLine(line);
+    }
+}
 
 void Entity::animate(float) {}
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class DisplayList;
 class EntityWorld;
@@ -110,6 +111,10 @@ protected:
     // the last collision pass's pushes into the next step.
     static void saveBody(StateWriter& out, const RigidBody& body);
     static void restoreBody(StateReader& in, RigidBody& body);
+    // A console trace line of this entity: through its world's effects,
+    // which write it once its step is confirmed; straight to the console
+    // when it is in no world (configured outside any game).
+    void trace(std::string_view line) const;
 
 private:
     EntityWorld* world_ = nullptr;

@@ -11,6 +11,7 @@
 #include "kit/Ref.h"
 
 class FontResource;
+class StepEffects;
 
 class EntityWorld {
 public:
@@ -25,6 +26,10 @@ public:
     // The head-up font the ships' status labels draw with; empty until the
     // play state has loaded it.
     virtual const Ref<FontResource>& headUpFont() const = 0;
+    // The way out of a step for what it causes beyond the world's state:
+    // sounds and console trace lines go here, never to the sound system or
+    // the console themselves.
+    virtual StepEffects& effects() = 0;
 
 protected:
     ~EntityWorld() = default;

@@ -1,14 +1,14 @@
 #include "entities/HealthDropper.h"
 
-#include "audio/SoundSystem.h"
 #include "entities/EntityWorld.h"
 #include "entities/HealthItem.h"
-#include "kit/Console.h"
+#include "entities/StepEffects.h"
 
 void HealthDropper::onDeath() {
     world().remove(Ref<Entity>(this));
-    consoleLine("Trying to drop health item");
+    trace("Trying to drop health item");
     Ref<HealthItem> item(new HealthItem);
+    item->enterWorld(world()); // its trace goes out with this step's
     item->configure("Health");
     item->place(Vector3(rigidBody.position.x, rigidBody.position.y, rigidBody.angle),
                 Vector3(0.0f, 0.0f, 0.0f));
@@ -16,5 +16,5 @@ void HealthDropper::onDeath() {
     // enemy died until a ship of its team touches it.
     item->rigidBody.setMass(0.0f);
     world().add(item);
-    soundSystem.playSound(deathSound, 1.0f);
+    world().effects().sound(id, deathSound, 1.0f);
 }

@@ -1,13 +1,12 @@
 #include "entities/HealthItem.h"
 
 #include "config/IniDocument.h"
-#include "kit/Console.h"
 #include "kit/StateBytes.h"
 
 #include <sstream>
 
 void HealthItem::configure(const std::string& section) {
-    consoleLine("HealthItem::configure(" + section + ")");
+    trace("HealthItem::configure(" + section + ")");
     amount = gameSettings.getInt(section, "amount");
     Item::configure(section);
 }
@@ -16,7 +15,7 @@ void HealthItem::doEffect(const Ref<Entity>& target) {
     // The address of the ship healed, to tell pickups apart in the trace.
     std::ostringstream line;
     line << "HealthItem::doEffect(" << static_cast<const void*>(target.get()) << ")";
-    consoleLine(line.str());
+    trace(line.str());
     target->damage(-static_cast<float>(amount));
     removeSelf();
 }

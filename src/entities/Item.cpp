@@ -3,7 +3,6 @@
 #include "config/IniDocument.h"
 #include "entities/EntityWorld.h"
 #include "entities/RunTally.h"
-#include "kit/Console.h"
 #include "kit/StateBytes.h"
 #include "physics/CollisionResult.h"
 #include "resources/TextureLookup.h"
@@ -17,7 +16,7 @@ constexpr float kIconDepth = 9.8f; // in front of every ship and shot
 } // namespace
 
 void Item::configure(const std::string& section) {
-    consoleLine("Item::configure(" + section + ")");
+    trace("Item::configure(" + section + ")");
     rememberSection(section);
     setSize(gameSettings.getFloat(section, "size"));
     setTexture(getTexture(section, "icon"));
@@ -30,7 +29,7 @@ void Item::configure(const std::string& section) {
 void Item::setSize(float size) {
     std::ostringstream line;
     line << "Item::setSize(" << size << ")";
-    consoleLine(line.str());
+    trace(line.str());
     sizeTo(size);
 }
 
@@ -44,7 +43,7 @@ void Item::setTexture(const Ref<OrbTexture>& texture) {
     // The texture's address: 0 shows at once that the icon is missing.
     std::ostringstream line;
     line << "Item::setTexture(" << static_cast<const void*>(texture.get()) << ")";
-    consoleLine(line.str());
+    trace(line.str());
     dressIcon(texture);
 }
 
@@ -100,7 +99,7 @@ void Item::onCollision(const CollisionResult& result) {
     if (!other || other->team() != affects) {
         return;
     }
-    consoleLine("collision");
+    trace("collision");
     doEffect(other);
     // An item can act twice in its last step (once per collision pass); it is
     // one pickup.

@@ -3,7 +3,6 @@
 #include "config/IniDocument.h"
 #include "entities/EntityWorld.h"
 #include "entities/RandomBetween.h"
-#include "kit/Console.h"
 #include "kit/DeterministicMath.h"
 #include "resources/TextureLookup.h"
 #include "resources/TextureManager.h"
@@ -26,6 +25,7 @@ void spawnEffect(EntityWorld& world, const std::string& section, const Vector3& 
                  const Vector3& velocity) {
     Ref<ParticleEmitter> emitter(new ParticleEmitter);
     emitter->setMotion(origin, velocity);
+    emitter->enterWorld(world); // its console line, if any, goes out with the step's
     emitter->configure(section);
     world.add(emitter);
 }
@@ -45,8 +45,8 @@ void ParticleEmitter::setMotion(const Vector3& start, const Vector3& motion) {
 void ParticleEmitter::configure(const std::string& section) {
     int count = particleSettings.getInt(section, "count");
     if (count > kMaxParticles) {
-        consoleLine("Too many particles in " + section + ": " + std::to_string(count) + ", using " +
-                    std::to_string(kMaxParticles));
+        trace("Too many particles in " + section + ": " + std::to_string(count) + ", using " +
+              std::to_string(kMaxParticles));
         count = kMaxParticles;
     }
     particles.resize(count > 0 ? static_cast<std::size_t>(count) : 0);

@@ -1,7 +1,7 @@
 #include "entities/PlayerShip.h"
 
-#include "audio/SoundSystem.h"
 #include "entities/EntityWorld.h"
+#include "entities/StepEffects.h"
 #include "kit/StateBytes.h"
 #include "resources/TextureLookup.h"
 
@@ -133,5 +133,5 @@ void PlayerShip::damage(float amount) {
 void PlayerShip::onDeath() {
     destroyed = true;
     world().remove(Ref<Entity>(this));
-    soundSystem.playSound(deathSound, 1.0f);
+    world().effects().sound(id, deathSound, 1.0f);
 }

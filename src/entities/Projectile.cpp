@@ -1,10 +1,10 @@
 #include "entities/Projectile.h"
 
-#include "audio/SoundSystem.h"
 #include "config/IniDocument.h"
 #include "entities/EntityWorld.h"
 #include "entities/ParticleEmitter.h"
 #include "entities/RunTally.h"
+#include "entities/StepEffects.h"
 #include "kit/DeterministicMath.h"
 #include "kit/StateBytes.h"
 #include "physics/CollisionResult.h"
@@ -51,7 +51,7 @@ void Projectile::configure(const std::string& section) {
     if (mass > 0.0f) {
         rigidBody.setMass(mass);
     }
-    soundSystem.playSound(sound, volume);
+    world().effects().sound(id, sound, volume);
     if (rocket == 1) {
         rigidBody.setRocket();
     }

@@ -1,9 +1,9 @@
 #include "entities/Ship.h"
 
-#include "audio/SoundSystem.h"
 #include "config/IniDocument.h"
 #include "entities/EntityWorld.h"
 #include "entities/ParticleEmitter.h"
+#include "entities/StepEffects.h"
 #include "kit/StateBytes.h"
 #include "resources/TextureLookup.h"
 
@@ -110,5 +110,5 @@ void Ship::aim(float) {}
 void Ship::shoot(float) {}
 
 void Ship::onDeath() {
-    soundSystem.playSound(deathSound, kDeathSoundVolume);
+    world().effects().sound(id, deathSound, kDeathSoundVolume);
 }

@@ -22,17 +22,37 @@ void RunTracker::begin() {
     results_.hide();
 }
 
+std::optional<RunTracker::RunEnd> RunTracker::endOf(const PlayerShip& first,
+                                                    const PlayerShip* second, bool won) {
+    if (!(first.destroyed || won)) {
+        return std::nullopt;
+    }
+    RunEnd end;
+    end.won = won && !first.destroyed;
+    end.first = runRecordOf(first);
+    if (second) {
+        end.second = runRecordOf(*second);
+    }
+    return end;
+}
+
 void RunTracker::afterStep(const PlayerShip& first, const PlayerShip* second, bool won) {
-    if (over_ || !(first.destroyed || won)) {
+    if (!over_) {
+        if (const std::optional<RunEnd> end = endOf(first, second, won)) {
+            finish(*end);
+        }
+    }
+}
+
+void RunTracker::finish(const RunEnd& end) {
+    if (over_) {
         return;
     }
     over_ = true;
     ResultsPanel::Content content;
-    content.won = won && !first.destroyed;
-    content.first = runRecordOf(first);
-    if (second) {
-        content.second = runRecordOf(*second);
-    }
+    content.won = end.won;
+    content.first = end.first;
+    content.second = end.second;
     newBest_ = !watching_ && bestRun_.offer(content.first);
     content.footer = footer();
     results_.show(content);

@@ -39,8 +39,22 @@ public:
     // then, and follow when it changes while they show.
     void setNewGameOffered(bool offered);
 
-    // After a step of play. `second` is none while the second player is out;
-    // `won`: the win picture is up.
+    // A run's end as the step that ended it left it: the players' records
+    // then, so that it can be handed over once that step is confirmed.
+    struct RunEnd {
+        RunRecord first;
+        std::optional<RunRecord> second;
+        bool won = false; // the win picture came up with the first player alive
+    };
+    // The end, if the run is over after this step (the first player's ship
+    // destroyed or `won`, the win picture up); none while it goes on.
+    // `second` is none while the second player is out.
+    static std::optional<RunEnd> endOf(const PlayerShip& first, const PlayerShip* second, bool won);
+    // The run ends as `end` says: its results show and the first player's
+    // run is offered to the best-run file. Once per run; later ends are
+    // ignored.
+    void finish(const RunEnd& end);
+    // After a step of play: endOf, then finish.
     void afterStep(const PlayerShip& first, const PlayerShip* second, bool won);
 
     // Every drawn frame: the menu's opacity sets what shows.

@@ -17,11 +17,13 @@
 // controllers' raw stick and aim vector (the direction and heading made from
 // them, and the aim remade from the target every step, are what acts).
 //
-// It owns nothing: the registry, the collision pass, the play state and the
-// controllers are process-wide objects handed to it where they are defined,
-// and it hands itself to the registry, which hands it to every entity.
+// It owns the effects of the steps (StepEffects: what leaves a step beyond
+// the state, played by the frame) and nothing else: the registry, the collision pass, the play
+// state and the controllers are process-wide objects handed to it where they are defined, and it
+// hands itself to the registry, which hands it to every entity.
 
 #include "entities/EntityWorld.h"
+#include "entities/StepEffects.h"
 #include "kit/Random.h"
 #include "kit/Vector2.h"
 #include "world/CameraShake.h"
@@ -55,6 +57,14 @@ public:
     Ref<Entity> find(EntityId id) const override;
     void addShake(float strength) override;
     const Ref<FontResource>& headUpFont() const override;
+    StepEffects& effects() override { return effects_; }
+
+    // The frame, after its steps: plays their effects (see StepEffects.h).
+    // A particle effect that a restore undid and the steps run again made
+    // anew, with the same id from the same place, takes over the undone
+    // one's particles as they were last drawn, so that it does not start
+    // over on screen; the undone effects that did not come back are gone.
+    void playEffects();
 
     // Calls walker.value(name, v) for every value that belongs, v a float,
     // std::int32_t, std::uint32_t or Vector2, then walker.entity(e) for
@@ -70,9 +80,10 @@ public:
     // their section's settings, loading no file the game has not loaded), or
     // let go; the players, the controllers and the enemies' aim are linked
     // to the restored ships. Particle effects made before the save stay,
-    // later ones go. What the next frame draws follows from the restored
-    // state. False, with one console line and the world untouched, for bytes
-    // that are not a saved world.
+    // later ones go (held until the frame's playEffects, see there). The
+    // effects of the undone steps are undone (StepEffects::undo). What the
+    // next frame draws follows from the restored state. False, with one console line and the world
+    // untouched, for bytes that are not a saved world.
     bool restore(const WorldSnapshot& snapshot);
 
 private:
@@ -107,6 +118,9 @@ private:
     // The restore's working arrays, kept from restore to restore.
     std::vector<Ref<Entity>> known_;
     std::vector<Restored> restored_;
+    // Particle effects of undone steps, until the frame's playEffects.
+    std::vector<Ref<Entity>> undoneEffects_;
+    StepEffects effects_;
 };
 
 extern GameWorld gameWorld;

@@ -3,8 +3,8 @@
 #include "app/KeyboardEvent.h"
 #include "app/MouseEvents.h"
 #include "app/SystemSettings.h"
-#include "audio/SoundSystem.h"
 #include "display/Display.h"
+#include "world/GameWorld.h"
 #include "world/MovementKeys.h"
 #include "world/PlayState.h"
 
@@ -34,10 +34,10 @@ void KeyboardMouseController::holdSlowMotion(bool held) {
     FrameClock& clock = playState.clock();
     if (held) {
         clock.setTimeScaleFactor(kSlowingFactor);
-        soundSystem.setFrequency(soundSystem.frequency() * kPitchDown);
+        gameWorld.effects().scalePitch(kPitchDown);
     } else {
         clock.setTimeScaleFactor(kSpeedingFactor);
-        soundSystem.setFrequency(soundSystem.frequency() * kPitchUp);
+        gameWorld.effects().scalePitch(kPitchUp);
     }
     slowMotionHeld_ = held;
 }

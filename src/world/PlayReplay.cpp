@@ -66,6 +66,7 @@ void PlayState::stepFrame() {
     } else {
         playFrame(steps, clock().scaledStep());
     }
+    gameWorld.playEffects(); // what the frame's steps (and its keys) caused
     draw(clock().frameTime());
 }
 
@@ -106,6 +107,9 @@ std::vector<std::uint64_t> PlayState::playInput(const FrameInput& input, bool pr
     // registry let the entities queued during the steps join (and the ones
     // that left go): what the next frame's steps meet depends on it.
     entityRegistry.flush();
+    // Played at once: a catch-up plays many frames in one with the effects'
+    // volume down, and they must not sound after it.
+    gameWorld.playEffects();
     return digests;
 }
 

@@ -20,6 +20,7 @@
 #include "world/CollisionPass.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
+#include "world/GameWorld.h"
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PhysicsStep.h"
@@ -76,9 +77,11 @@ void showFullScreen(Sprite& picture, const char* section, const char* key) {
     picture.setPose(0.0f, 0.0f, 0.0f);
 }
 
+// Through the world's effects, as what a step causes: a menu toggled by a
+// frame's recorded or shared input may be undone with it.
 void playMusicOf(const char* section) {
-    soundSystem.playMusic(gameSettings.getString(section, "music"),
-                          gameSettings.getFloat(section, "volume"));
+    gameWorld.effects().music(gameSettings.getString(section, "music"),
+                              gameSettings.getFloat(section, "volume"));
 }
 
 // The world viewport's shape as width over height. Before the display has
@@ -140,6 +143,10 @@ void PlayState::beginGame(const GameStart* from) {
         recorder_.begin(Random::state(), nextEntityId, rulesDigest());
     }
     gameSteps_ = 0;
+    gameWorld.effects().reset();
+    runEnds_.clear();
+    constexpr std::size_t kHeldRunEnds = 64; // steps not yet confirmed, and more
+    runEnds_.reserve(kHeldRunEnds);
     player2Toggles_ = 0;
     menuToggled_ = false;
 
@@ -189,7 +196,10 @@ void PlayState::leave() {
 }
 
 void PlayState::update(float dt) {
+    StepEffects& effects = gameWorld.effects();
+    effects.beginStep(gameSteps_ + 1);
     if (menuShown_) {
+        handConfirmedRunEnds();
         return; // the world, the waves and the shake stand still under the menu
     }
     recorder_.markPlayed();
@@ -200,9 +210,21 @@ void PlayState::update(float dt) {
     entityRegistry.updateAll(dt);
     advanceWaves(dt);
     soundSystem.update();
-    if (player1_) {
-        runTracker_.afterStep(*player1_, player2_.get(), wavesOver());
+    if (player1_ && !runTracker_.over()) {
+        if (const auto end = RunTracker::endOf(*player1_, player2_.get(), wavesOver())) {
+            runEnds_.push_back(HeldRunEnd{effects.step(), *end});
+        }
     }
+    handConfirmedRunEnds();
+}
+
+void PlayState::handConfirmedRunEnds() {
+    const std::uint64_t confirmed = gameWorld.effects().confirmed();
+    std::size_t handed = 0;
+    while (handed < runEnds_.size() && runEnds_[handed].step <= confirmed) {
+        runTracker_.finish(runEnds_[handed++].end); // the first one ends the run
+    }
+    runEnds_.erase(runEnds_.begin(), runEnds_.begin() + static_cast<std::ptrdiff_t>(handed));
 }
 
 void PlayState::draw(float frameSeconds) {
@@ -354,7 +376,7 @@ bool PlayState::handlePlayerKeys(const InputEvent& event) {
 void PlayState::toggleMenu() {
     menuToggled_ = !menuToggled_;
     menuShown_ = !menuShown_;
-    soundSystem.stopAll();
+    gameWorld.effects().stopAll();
     playMusicOf(menuShown_ ? "Menu" : "Level 1");
 }
 

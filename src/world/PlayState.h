@@ -132,12 +132,16 @@ public:
     float frameRateAverage() const { return frameRateAverage_; }
     RunTracker& runTracker() { return runTracker_; }
     const ScreenKeys& screenKeys() const { return screenKeys_; }
+    // Hands the run tracker the run's end of the steps confirmed so far
+    // (every step and the frame's playing of effects do).
+    void handConfirmedRunEnds();
     // The world's restore puts back the play state's part of a saved step:
     // the menu (without its music), the steps counted and the players' ships.
     void restoreSimulation(bool menuShown, std::uint64_t gameSteps, Ref<PlayerShip> first,
                            Ref<PlayerShip> second) {
         menuShown_ = menuShown;
         gameSteps_ = gameSteps;
+        std::erase_if(runEnds_, [gameSteps](const HeldRunEnd& e) { return e.step > gameSteps; });
         player1_ = std::move(first);
         player2_ = std::move(second);
     }
@@ -170,6 +174,13 @@ private:
     bool fastForward_ = false;         // the fast-forward key is held
     std::int64_t watchBudget_ = 0;     // steps of real time not yet played back
     bool differenceShown_ = false;
+    // The run's end as steps not yet confirmed left it: the results and the
+    // best-run file see only a confirmed step's (at once in the lockstep).
+    struct HeldRunEnd {
+        std::uint64_t step;
+        RunTracker::RunEnd end;
+    };
+    std::vector<HeldRunEnd> runEnds_;
 };
 
 extern PlayState playState;

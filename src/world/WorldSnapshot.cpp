@@ -7,6 +7,7 @@
 #include "entities/BlackHole.h"
 #include "entities/EnemyShip.h"
 #include "entities/HealthItem.h"
+#include "entities/ParticleEmitter.h"
 #include "entities/PlayerShip.h"
 #include "entities/Projectile.h"
 #include "kit/Console.h"
@@ -303,7 +304,14 @@ bool GameWorld::restore(const WorldSnapshot& snapshot) {
                                 saved->entity->id == entry->first;
         const bool olderUnsaved =
             entry->second->kind() == EntityKind::Unsaved && entry->first < savedNextId;
-        entry = inSnapshot || olderUnsaved ? std::next(entry) : contents.table.erase(entry);
+        if (inSnapshot || olderUnsaved) {
+            ++entry;
+            continue;
+        }
+        if (dynamic_cast<const ParticleEmitter*>(entry->second.get())) {
+            undoneEffects_.push_back(entry->second); // the frame may find it made again
+        }
+        entry = contents.table.erase(entry);
     }
     for (const Restored& r : restored_) {
         if (r.place == Place::Table) {
@@ -349,5 +357,6 @@ bool GameWorld::restore(const WorldSnapshot& snapshot) {
 
     known_.clear();
     restored_.clear();
+    effects_.undo(gameSteps);
     return true;
 }

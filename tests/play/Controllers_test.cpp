@@ -5,6 +5,7 @@
 #include "PlaySupport.h"
 #include "audio/SoundSystem.h"
 #include "display/Display.h"
+#include "world/GameWorld.h"
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
@@ -99,11 +100,14 @@ TEST_F(ControllerTest, MouseButtonsSelectTheWeaponAndHoldTheTrigger) {
 
 TEST_F(ControllerTest, SlowMotionScalesTheClockAndThePitch) {
     const float pitch = soundSystem.frequency();
+    // The pitch is an effect of the world's: it follows as the frame plays them.
     EXPECT_TRUE(press(SDLK_LSHIFT));
     EXPECT_FLOAT_EQ(playState.clock().timeScaleFactor(), 0.9f);
+    gameWorld.playEffects();
     EXPECT_NEAR(soundSystem.frequency(), pitch * 2.0f / 3.0f, 0.01f);
     EXPECT_TRUE(press(SDLK_LSHIFT, false));
     EXPECT_FLOAT_EQ(playState.clock().timeScaleFactor(), 1.2f);
+    gameWorld.playEffects();
     EXPECT_NEAR(soundSystem.frequency(), pitch, 0.01f);
     soundSystem.setFrequency(pitch);
 }
