@@ -2,7 +2,7 @@
 # The network game through a bad network: the joiner reaches the host through
 # a UDP relay of our own that delays every datagram by 50 ms +- 10 ms each
 # way (so some overtake others) and drops 2 %, by seeded rules. Both play
-# together for two minutes under scripted input and agree at every digest.
+# together for a minute under scripted input and agree at every digest.
 # Then the host is killed (SIGKILL): the joiner plays on alone within the
 # timeout, its replay of the game verifies and shows the second ship moving
 # as the joiner's keys were pressed, key after key; and on its screen, alone,
@@ -10,7 +10,10 @@
 source "$(dirname "$0")/game.bash"
 source "$(dirname "$0")/network.bash"
 
-PLAY_SECONDS=${CORVANTIS_NET_SECONDS:-120}
+# A minute together: the lossy link's faults show in seconds, and a longer
+# game reaches the victory picture, whose band and results cover the middle
+# of the field where the joiner's ship is looked for once alone.
+PLAY_SECONDS=${CORVANTIS_NET_SECONDS:-60}
 make_game_dirs
 # Both games' ships outlast the game (the rules alike on both sides): the
 # joiner's ship must live to be steered alone once the host has gone.
