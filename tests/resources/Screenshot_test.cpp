@@ -8,6 +8,8 @@
 #include "support/TempDir.h"
 #include "support/TestWindow.h"
 
+#include <algorithm>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -89,7 +91,16 @@ TEST(Screenshot, ThePngHoldsExactlyThePixelsTheWindowShows) {
 
     TempDir dir;
     const std::string file = dir / "shots/deep/shot.png";
-    const std::string window = "\"$(xdotool search --name " + caption + " | head -n 1)\"";
+    // xdotool's search reads every window's name, and fails when a window of
+    // a test beside this one closes while it reads: it is tried again, and
+    // the window found is used from then on.
+    const std::string found = dir / "window-id";
+    run("for try in $(seq 50); do xdotool search --name " + caption + " >" + found +
+        " 2>/dev/null && [ -s " + found + " ] && exit 0; sleep 0.1; done; exit 1");
+    const std::vector<std::uint8_t> idText = readFile(found);
+    const std::string window(idText.begin(),
+                             std::find(idText.begin(), idText.end(), std::uint8_t('\n')));
+    ASSERT_FALSE(window.empty());
     std::vector<std::uint8_t> saved;
     std::vector<std::uint8_t> shown;
     for (int attempt = 0; attempt < 5 && (saved.empty() || saved != shown); ++attempt) {
