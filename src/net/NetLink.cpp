@@ -147,8 +147,7 @@ ENetPeer* NetLink::connect(const std::string& name, std::uint16_t port, std::siz
 int NetLink::intercept(ENetHost* host, ENetEvent* /*event*/) {
     for (const auto& [owner, link] : links()) {
         if (owner == host) {
-            return static_cast<NetLink*>(link)->screen(host->receivedData,
-                                                       host->receivedDataLength,
+            return static_cast<NetLink*>(link)->screen(host->receivedData, host->receivedDataLength,
                                                        &host->receivedAddress)
                        ? 1
                        : 0;
@@ -263,6 +262,19 @@ std::uint16_t NetLink::port() const {
     return host_ ? host_->address.port : 0;
 }
 
+// ENet drops unreliable packets at the sender while it thinks the link is
+// congested, judging by round trips that grow. A game's inputs are a few
+// hundred bytes a second and every lost batch is a step the other side waits
+// for, while a busy frame on either side makes round trips grow with no
+// congestion at all; so the link keeps every packet and the lockstep's own
+// redundancy mends what the network really loses. The handshake hands each
+// side the other's throttle settings, so this is set once it is over.
+void NetLink::keepEveryPacket(ENetPeer* peer) {
+    peer->packetThrottleDeceleration = 0;
+    peer->packetThrottleLimit = ENET_PEER_PACKET_THROTTLE_SCALE;
+    peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+}
+
 NetLink::Event NetLink::poll() {
     Event out;
     if (!host_) {
@@ -278,6 +290,7 @@ NetLink::Event NetLink::poll() {
     out.peer = event.peer;
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
+        keepEveryPacket(event.peer);
         out.kind = Event::Kind::Connected;
         break;
     case ENET_EVENT_TYPE_DISCONNECT:

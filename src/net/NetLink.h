@@ -111,6 +111,7 @@ private:
     bool screen(const std::uint8_t* data, std::size_t size, const void* from);
     bool screenConnect(std::uint32_t connectId, std::uint32_t code, const void* from);
     void dropStalePending();
+    static void keepEveryPacket(ENetPeer* peer);
 
     ENetHost* host_ = nullptr;
     std::unique_ptr<JoinGate> gate_;

@@ -145,11 +145,13 @@ private:
             delay_ = joinAt->inputDelay;
             hostNewest_ = joinAt->step;
             sentUpTo_ = joinAt->step + delay_; // the host holds these at rest already
+            acked_ = sentUpTo_;
             return News::Joined;
         }
         if (const auto* inputs = std::get_if<net::Inputs>(&*read.message)) {
             hostNewest_ =
                 std::max<std::uint64_t>(hostNewest_, inputs->first + inputs->entries.size() - 1);
+            acked_ = std::max(acked_, inputs->ack);
             return News::None;
         }
         if (const auto* note = std::get_if<net::DigestNote>(&*read.message)) {
@@ -158,18 +160,27 @@ private:
         }
         return News::None;
     }
+    // Rest for every step the host lets it give. As a real joiner does, it
+    // sends again from the host's acknowledgement what the host has not
+    // acknowledged after a while, so that one lost datagram costs a moment,
+    // not the game.
     void sendRestedInputs() {
-        if (sentUpTo_ >= hostNewest_ + delay_) {
+        const std::uint64_t newest = hostNewest_ + delay_;
+        const bool fresh = sentUpTo_ < newest;
+        const bool owed = acked_ < sentUpTo_ && since(sentAt_) > kResendSeconds;
+        if (!fresh && !owed) {
             return;
         }
         net::Inputs batch;
         batch.ack = hostNewest_;
-        batch.first = sentUpTo_ + 1;
-        batch.entries.resize(std::min<std::size_t>(
-            static_cast<std::size_t>(hostNewest_ + delay_ - sentUpTo_), net::kMostInputsInBatch));
-        sentUpTo_ += batch.entries.size();
+        batch.first = acked_ + 1;
+        batch.entries.resize(std::min<std::size_t>(static_cast<std::size_t>(newest - acked_),
+                                                   net::kMostInputsInBatch));
+        sentUpTo_ = std::max<std::uint64_t>(sentUpTo_, acked_ + batch.entries.size());
+        sentAt_ = SteadyClock::now();
         link_.send(host_, batch);
     }
+    static constexpr double kResendSeconds = 0.05;
 
     net::NetLink link_;
     ENetPeer* host_ = nullptr;
@@ -181,6 +192,8 @@ private:
     std::uint32_t delay_ = 0;
     std::uint64_t hostNewest_ = 0;
     std::uint64_t sentUpTo_ = 0;
+    std::uint64_t acked_ = 0; // the last of our steps the host holds
+    SteadyClock::time_point sentAt_;
     std::optional<net::RefusalReason> refusal_;
 };
 
