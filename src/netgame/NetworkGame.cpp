@@ -905,6 +905,13 @@ bool NetworkGame::allowsNewGame() const {
     return stage_ != Stage::Handover && stage_ != Stage::CatchingUp && stage_ != Stage::Sharing;
 }
 
+// The joiner's pause key does nothing while the game is shared: the host's
+// menu pauses both games, and the joiner's screen says whose it is.
+std::string NetworkGame::menuPrompt() const {
+    const bool shared = stage_ == Stage::Sharing || stage_ == Stage::CatchingUp;
+    return role_ == Role::Joiner && shared ? "THE HOST HAS PAUSED" : std::string();
+}
+
 bool NetworkGame::handleEvent(const InputEvent& event) {
     const KeyBindings& keys = systemSettings.keys;
     const auto* key = event.isKeyboard() ? static_cast<const KeyboardEvent*>(&event) : nullptr;

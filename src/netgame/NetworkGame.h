@@ -75,6 +75,7 @@ public:
     // Leaves any game being shared, telling the other side.
     void close() override;
     bool allowsNewGame() const override;
+    std::string menuPrompt() const override;
 
     Role role() const { return role_; }
     Stage stage() const { return stage_; }

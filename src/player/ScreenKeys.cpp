@@ -105,7 +105,7 @@ void centreLine(TextLabel& label, const Ref<FontResource>& font, float size,
 } // namespace
 
 void ScreenKeys::draw(const Ref<FontResource>& font, const KeyBindings& keys, float menuOpacity,
-                      bool won) {
+                      bool won, const std::string& otherPrompt) {
     const float opacity = std::clamp(menuOpacity, 0.0f, 1.0f);
     menuShown_ = opacity > 0.0f;
     winShown_ = won;
@@ -123,7 +123,9 @@ void ScreenKeys::draw(const Ref<FontResource>& font, const KeyBindings& keys, fl
     }
 
     centreLine(startPrompt_, font, kStartPromptSize,
-               "PRESS " + upper(capText(keys.pause)) + " TO START", kStartPromptY, kMenuTextDepth);
+               otherPrompt.empty() ? "PRESS " + upper(capText(keys.pause)) + " TO START"
+                                   : otherPrompt,
+               kStartPromptY, kMenuTextDepth);
     colour(startPrompt_, kGold, opacity);
 
     const std::string leave = "PRESS " + upper(capText(keys.quit)) + " TO LEAVE";

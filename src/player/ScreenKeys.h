@@ -27,8 +27,11 @@ public:
 
     // `menuOpacity` fades the menu's rows and prompt with the menu picture;
     // `won`: the victory picture is up, and its prompt names the quit key
-    // (the results below it name the new-game key where it works).
-    void draw(const Ref<FontResource>& font, const KeyBindings& keys, float menuOpacity, bool won);
+    // (the results below it name the new-game key where it works);
+    // `otherPrompt`, when not empty, stands in the start prompt's place, for
+    // a player whose own pause key does not run the menu.
+    void draw(const Ref<FontResource>& font, const KeyBindings& keys, float menuOpacity, bool won,
+              const std::string& otherPrompt = {});
     void addTo(DisplayList& overlay);
 
     // The drawn texts and the caps, for tests of the layout.

@@ -258,7 +258,8 @@ void PlayState::draw(float frameSeconds) {
     const bool newGameOffered = !playback_ && (!shared_ || shared_->allowsNewGame());
     runTracker_.setNewGameOffered(newGameOffered);
     runTracker_.draw(hudFont, menuFade_);
-    screenKeys_.draw(hudFont, systemSettings.keys, menuFade_, wavesOver());
+    screenKeys_.draw(hudFont, systemSettings.keys, menuFade_, wavesOver(),
+                     shared_ ? shared_->menuPrompt() : std::string());
     settingsScreen.draw(menuFade_);
 
     const RenderDevice* device = RenderDevice::current();

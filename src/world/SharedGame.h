@@ -11,6 +11,7 @@
 #include "kit/Ref.h"
 
 #include <cstdint>
+#include <string>
 
 class DisplayList;
 class FontResource;
@@ -30,6 +31,9 @@ public:
     // Whether the new-game key may start a new game on this side now: a
     // game shared (or being handed over) cannot start again on one side.
     virtual bool allowsNewGame() const = 0;
+    // What the menu says in place of its start prompt when this side's pause
+    // key does not run the menu (the partner's does); empty when it does.
+    virtual std::string menuPrompt() const = 0;
     // Leaves the game, telling the partner; the play state calls it as it leaves.
     virtual void close() = 0;
 };

@@ -267,7 +267,11 @@ TEST_F(NetworkJoiner, TheJoinerPartedFromTheHostKeepsItsReplayAndPlaysOnAlone) {
         ScriptedHost host(parting.host);
         // The joiner holds its right key from the tenth shared step on.
         bool held = false;
+        std::string sharedPrompt;
         join(host, [&] {
+            if (sharing() && sharedPrompt.empty()) {
+                sharedPrompt = playState.sharedGame()->menuPrompt();
+            }
             if (sharing() && !held && host.ran().size() >= 10) {
                 press(SDLK_d, true);
                 held = true;
@@ -275,6 +279,12 @@ TEST_F(NetworkJoiner, TheJoinerPartedFromTheHostKeepsItsReplayAndPlaysOnAlone) {
             return ended();
         });
         ASSERT_TRUE(ended()) << console_;
+        // The host's menu paused the shared game, and the joiner's menu said
+        // so; alone, its own pause key starts and pauses its game again.
+        if (held) { // the game was shared before it parted
+            EXPECT_EQ(sharedPrompt, "THE HOST HAS PAUSED");
+        }
+        EXPECT_EQ(playState.sharedGame()->menuPrompt(), "");
         // Its keyboard steers its ship alone as its keys stand, not as the
         // host's last controls: the key held goes on, and let go, stops.
         EXPECT_EQ(keyboardMouseController.direction.x, held ? 1.0f : 0.0f);
