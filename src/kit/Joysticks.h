@@ -26,7 +26,8 @@ class Joysticks {
 public:
     // Seconds between blind rescans while no pad is open.
     // Pads are to be found within two seconds of plugging; a rescan costs
-    // SDL 2 about a millisecond (README), so once a second is cheap.
+    // about 2 ms of processor time (bench/Joysticks_bench), once a second
+    // and only while no pad is open.
     static constexpr double kBlindRescanSeconds = 1.0;
 
     Joysticks();

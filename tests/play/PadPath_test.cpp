@@ -66,8 +66,19 @@ protected:
         PlayTest::TearDown();
     }
 
-    // One frame of the game with the window's events, as the game runs.
-    static void frame() { playState.run(&eventSource); }
+    // One frame of the game with the window's events, as the game runs it,
+    // less the window's focus changes: another test's window on the same X
+    // server may take the focus, which would pause the game under the test.
+    static void frame() {
+        eventSource.beginEvents();
+        while (eventSource.pollEvent()) {
+            if (!eventSource.current().isActive()) {
+                playState.handleEvent(eventSource.current());
+            }
+        }
+        eventSource.endEvents();
+        playState.run(nullptr);
+    }
 
     void plugIn() {
         const int before = RenderDevice::current()->window().joysticks().count();

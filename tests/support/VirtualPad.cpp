@@ -25,6 +25,7 @@ struct Sdl2 {
     int (*setButton)(SDL_Joystick*, int, Uint8) = nullptr;
     int (*setHat)(SDL_Joystick*, int, Uint8) = nullptr;
     const char* (*error)() = nullptr;
+    int (*setHint)(const char*, const char*) = nullptr;
     bool ready = false;
     std::string why;
 };
@@ -54,6 +55,7 @@ Sdl2& sdl2() {
         find(library, "SDL_JoystickSetVirtualButton", a.setButton, ok);
         find(library, "SDL_JoystickSetVirtualHat", a.setHat, ok);
         find(library, "SDL_GetError", a.error, ok);
+        find(library, "SDL_SetHint", a.setHint, ok);
         if (!ok) {
             a.why = "SDL 2 beneath has no virtual joysticks (2.0.14 or later has)";
             return a;
@@ -62,6 +64,10 @@ Sdl2& sdl2() {
             a.why = std::string("SDL 2's joystick system does not start: ") + a.error();
             return a;
         }
+        // Tests run beside other windows on one X server, which may take the
+        // focus, and SDL 2 drops a pad's events while the game's window has
+        // none: the test's pad must reach the game all the same.
+        a.setHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");
         a.ready = true;
         return a;
     }();

@@ -8,7 +8,9 @@
 //
 // The tests hold a count of their own on SDL 2's joystick system: the game
 // starts its SDL 1.2 joystick system over to find new pads, and SDL 2 would
-// otherwise drop every virtual pad when the last user lets it go.
+// otherwise drop every virtual pad when the last user lets it go. They also
+// let pads be read while the game's window has no focus (another test's
+// window on the same X server may have it).
 //
 // Kept out of the game's headers: this file's source speaks SDL 2, whose
 // declarations clash with SDL 1.2's, so it includes neither here.
