@@ -265,6 +265,17 @@ TEST_F(HudLayout, NoTextOverlapsAnotherOrCrossesItsPanelAtEveryWindowSize) {
         EXPECT_LE(brightest(shot, size, {panel.left + 4.0f, 116.0f, panel.left + 42.0f, 185.0f}),
                   36)
             << "the menu shows through the settings panel";
+
+        // Scrolled to the last row: the pad's rows, the dead zone, reset and
+        // back, every line still in the panel and clear of the others.
+        settingsScreen.page().select(SettingsPage::kBack);
+        frames(2);
+        Shown scrolled = shownOnOverlay();
+        keep("settings-scrolled", size);
+        EXPECT_EQ(checkLayout(scrolled, size), static_cast<int>(scrolled.texts.size()));
+        EXPECT_TRUE(shows(scrolled, "Back to the menu"));
+        EXPECT_TRUE(shows(scrolled, "Pad dead zone"));
+        EXPECT_FALSE(shows(scrolled, "Music volume")) << "the rows do not scroll";
         settingsScreen.close();
     }
 }
