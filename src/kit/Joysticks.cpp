@@ -77,9 +77,11 @@ void Joysticks::rescan() {
     const std::vector<std::string> before = names_;
     closeAll();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0) {
+    const bool failed = SDL_InitSubSystem(SDL_INIT_JOYSTICK) < 0;
+    if (failed && !initFailed_) { // once, not at every rescan after
         consoleLine(std::string("Cannot look for joysticks: ") + SDL_GetError());
     }
+    initFailed_ = failed;
     const int rescans = rescans_;
     openAll();
     rescans_ = rescans + 1;

@@ -66,4 +66,5 @@ private:
     double lastScan_ = 0.0;
     bool scanned_ = false;
     int rescans_ = 0;
+    bool initFailed_ = false; // the last start failed, and was told
 };
