@@ -1,5 +1,6 @@
 #include "app/EventSource.h"
 
+#include "kit/Clock.h"
 #include "kit/RenderDevice.h"
 #include "kit/Window.h"
 
@@ -18,6 +19,12 @@ bool EventSource::pollEvent() {
         }
     }
     return false;
+}
+
+void EventSource::endEvents() {
+    if (RenderDevice* device = RenderDevice::current()) {
+        device->window().joysticks().watch(Clock::now());
+    }
 }
 
 InputEvent* EventSource::eventFor(const RawEvent& raw) {

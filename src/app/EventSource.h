@@ -10,8 +10,9 @@
 //
 // beginEvents/endEvents bracket one frame's polls. The game keeps no record
 // of held keys or buttons beside the events themselves (every reader works
-// from the events), so the brackets have nothing to do yet; they stay so that
-// a frame's batch of events has a visible beginning and end.
+// from the events). endEvents has the window look for joysticks plugged in
+// or pulled out since (Joysticks::watch): after the polls, so that a pad
+// pulled out mid-press has had its release read first.
 
 #include "app/JoystickEvents.h"
 #include "app/KeyboardEvent.h"
@@ -27,7 +28,7 @@ public:
     void beginEvents() {}
     bool pollEvent();
     const InputEvent& current() const { return *current_; }
-    void endEvents() {}
+    void endEvents();
 
 private:
     InputEvent* eventFor(const RawEvent& raw);

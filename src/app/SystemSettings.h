@@ -23,6 +23,29 @@ struct KeyBindings {
     bool operator==(const KeyBindings&) const = default;
 };
 
+// The joystick's layout: which axis and button does what, as the window
+// system numbers them (from 0; sysconfig.ini and the settings screen count
+// from 1, as pads are labelled), -1 for none. The defaults are the game's
+// own layout; a file without a [joystick] section keeps them.
+struct JoystickLayout {
+    std::int32_t moveX = 0;
+    std::int32_t moveY = 1;
+    std::int32_t aimX = 2;
+    std::int32_t aimY = 3;
+    std::int32_t fire = 5;
+    std::int32_t rockets = 7;
+    std::int32_t pause = 9;         // starts and pauses, anywhere
+    std::int32_t togglePlayer2 = 8; // the pad's player joins or leaves, anywhere
+    std::int32_t restart = 3;       // a new game, from the menu
+    std::int32_t quit = 2;          // from the menu
+    float deadZone = 0.1f;          // of the movement stick, 0 to kLargestDeadZone
+
+    bool operator==(const JoystickLayout&) const = default;
+};
+
+// A dead zone beyond this leaves too little of the stick to steer with.
+constexpr float kLargestDeadZone = 0.5f;
+
 struct SystemSettings {
     // [video]
     std::int32_t width = 0;
@@ -32,6 +55,8 @@ struct SystemSettings {
     std::int32_t vsync = 0;      // non-zero: wait for vertical retrace
     // [keys]
     KeyBindings keys;
+    // [joystick]
+    JoystickLayout joystick;
     // [system]: they travel with every step of a network game, so they are
     // held within ±kLargestSimulationSetting on reading, as the other side's
     // reader of its messages holds them.

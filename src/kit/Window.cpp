@@ -5,11 +5,8 @@
 #include <SDL/SDL.h>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace {
-
-std::vector<SDL_Joystick*> openJoysticks;
 
 constexpr int kFallbackWidth = 800;
 constexpr int kFallbackHeight = 600;
@@ -105,12 +102,7 @@ Window::Window(const WindowSettings& settings) : settings_(settings) {
     }
     openVideoMode();
 
-    SDL_JoystickEventState(SDL_ENABLE);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
-            openJoysticks.push_back(joystick);
-        }
-    }
+    joysticks_.openAll();
 }
 
 void Window::reopen(const WindowSettings& settings) {
@@ -184,10 +176,7 @@ void Window::openVideoMode() {
 }
 
 Window::~Window() {
-    for (SDL_Joystick* joystick : openJoysticks) {
-        SDL_JoystickClose(joystick);
-    }
-    openJoysticks.clear();
+    joysticks_.closeAll();
     SDL_Quit();
 }
 

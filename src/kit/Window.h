@@ -10,12 +10,13 @@
 //   mode in full screen, 800 x 600 in a window; width() and height() tell
 //   the size the window got.
 // - Key events carry Unicode characters; every attached joystick is open and
-//   sends events.
+//   sends events, and joysticks() finds pads plugged in later (its watch).
 // - pollEvent hands out pending events as RawEvent, oldest first.
 // - Destruction closes the joysticks and the video system.
 // - A display that goes away while the window is open ends the process as
 //   DisplayLoss says, never through this destructor.
 
+#include "kit/Joysticks.h"
 #include "kit/RawEvent.h"
 
 #include <string>
@@ -63,12 +64,14 @@ public:
     bool cursorVisible() const;
 
     bool pollEvent(RawEvent& event);
+    Joysticks& joysticks() { return joysticks_; }
     void swapBuffers();
 
 private:
     void openVideoMode();
 
     WindowSettings settings_;
+    Joysticks joysticks_;
     int width_ = 0;
     int height_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "kit/UserFolders.h"
 #include "net/NetMessage.h"
 #include "player/BestRunFile.h"
+#include "player/PadActions.h"
 #include "player/PlayerSettings.h"
 #include "resources/FileSystem.h"
 #include "resources/FontManager.h"
@@ -77,6 +78,7 @@ void readSystemSettings() {
     keys.restart = keyCode(settings.getString("keys", "restart"));
     keys.quit = keyCode(settings.getString("keys", "quit"));
     keys.screenshot = keyCode(settings.getString("keys", "screenshot"));
+    systemSettings.joystick = readJoystickLayout(settings);
 
     // A data location that cannot be mounted shows later, as missing textures
     // and a missing font; an installed game names it and ends at once.

@@ -3,6 +3,7 @@
 #include "app/KeyNames.h"
 #include "display/DisplayList.h"
 #include "player/KeyActions.h"
+#include "player/PadActions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,18 +56,27 @@ std::string capText(std::int32_t code) {
     return label.empty() ? "none" : label;
 }
 
-std::vector<RowText> rowTexts(const KeyBindings& keys) {
+// The key, then the pad's button where the pad has one for the action.
+std::vector<std::string> caps(std::int32_t key, std::int32_t padButton) {
+    std::vector<std::string> texts{capText(key)};
+    if (padButton >= 0) {
+        texts.push_back(padButtonCap(padButton));
+    }
+    return texts;
+}
+
+std::vector<RowText> rowTexts(const KeyBindings& keys, const JoystickLayout& pad) {
     return {
         {"Move", {capText(keys.up), capText(keys.left), capText(keys.down), capText(keys.right)}},
         {"Aim", {"Mouse"}},
         {"Fire / rockets", {"Left button", "Right button"}},
-        {"Start / pause", {capText(keys.pause)}},
+        {"Start / pause", caps(keys.pause, pad.pause)},
         {"Slow motion (hold)", {capText(keys.slowmo)}},
-        {"Second player", {capText(keys.togglePlayer2)}},
-        {"New game", {capText(keys.restart)}},
-        {kSettingsKeyLabel, {capText(kSettingsKey)}},
+        {"Second player", caps(keys.togglePlayer2, pad.togglePlayer2)},
+        {"New game", caps(keys.restart, pad.restart)},
+        {kSettingsKeyLabel, caps(kSettingsKey, kPadActivateButton)},
         {"Screenshot", {capText(keys.screenshot)}},
-        {"Quit", {capText(keys.quit)}},
+        {"Quit", caps(keys.quit, pad.quit)},
     };
 }
 
@@ -104,13 +114,14 @@ void centreLine(TextLabel& label, const Ref<FontResource>& font, float size,
 
 } // namespace
 
-void ScreenKeys::draw(const Ref<FontResource>& font, const KeyBindings& keys, float menuOpacity,
-                      bool won, const std::string& otherPrompt) {
+void ScreenKeys::draw(const Ref<FontResource>& font, const KeyBindings& keys,
+                      const JoystickLayout& pad, float menuOpacity, bool won,
+                      const std::string& otherPrompt) {
     const float opacity = std::clamp(menuOpacity, 0.0f, 1.0f);
     menuShown_ = opacity > 0.0f;
     winShown_ = won;
 
-    const std::vector<RowText> texts = rowTexts(keys);
+    const std::vector<RowText> texts = rowTexts(keys, pad);
     rows_.resize(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         Row& row = rows_[i];
@@ -122,10 +133,13 @@ void ScreenKeys::draw(const Ref<FontResource>& font, const KeyBindings& keys, fl
         layOutRow(row, font, kFirstRowTop + kRowPitch * static_cast<float>(i), opacity);
     }
 
+    std::string start = "PRESS " + upper(capText(keys.pause));
+    if (pad.pause >= 0) {
+        start += " OR " + upper(padButtonCap(pad.pause));
+    }
     centreLine(startPrompt_, font, kStartPromptSize,
-               otherPrompt.empty() ? "PRESS " + upper(capText(keys.pause)) + " TO START"
-                                   : otherPrompt,
-               kStartPromptY, kMenuTextDepth);
+               otherPrompt.empty() ? start + " TO START" : otherPrompt, kStartPromptY,
+               kMenuTextDepth);
     colour(startPrompt_, kGold, opacity);
 
     const std::string leave = "PRESS " + upper(capText(keys.quit)) + " TO LEAVE";

@@ -5,7 +5,8 @@
 // The pictures carry the art only (the menu's controls panel and its
 // heading, the victory band and its words); the actions, their keys and the
 // prompts are drawn here every frame from the bindings as they stand, so a
-// key the player rebinds is the key the screens name. Each key sits in a
+// key the player rebinds is the key the screens name; the pad's buttons
+// for the actions it has on the menu follow their keys ("Pad 10"). Each key sits in a
 // key cap, a small panel of the game's own style. Coordinates are the
 // 800 x 600 overlay's; the rows fill the picture's panel (150..650 across,
 // 242..556 down).
@@ -30,8 +31,8 @@ public:
     // (the results below it name the new-game key where it works);
     // `otherPrompt`, when not empty, stands in the start prompt's place, for
     // a player whose own pause key does not run the menu.
-    void draw(const Ref<FontResource>& font, const KeyBindings& keys, float menuOpacity, bool won,
-              const std::string& otherPrompt = {});
+    void draw(const Ref<FontResource>& font, const KeyBindings& keys, const JoystickLayout& pad,
+              float menuOpacity, bool won, const std::string& otherPrompt = {});
     void addTo(DisplayList& overlay);
 
     // The drawn texts and the caps, for tests of the layout.

@@ -7,6 +7,7 @@
 #include "kit/Console.h"
 #include "player/KeyActions.h"
 #include "player/KeyRebinding.h"
+#include "player/PadActions.h"
 #include "player/PlayerSettings.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ constexpr int kVolumeSteps = 10; // a volume moves by a tenth
 constexpr float kShakeStep = 0.1f;
 constexpr float kShakeMax = 2.0f;
 constexpr std::array<int, 4> kSampleChoices = {0, 2, 4, 8};
+constexpr float kDeadZoneStep = 0.05f;
 
 // Heard when the effects volume changes, at the volume the game plays it.
 constexpr const char* kSampleEffectSection = "Normal Shot";
@@ -68,6 +70,37 @@ void recordNumber(const char* section, const char* key, const std::string& text,
 
 float shippedNumber(const char* section, const char* key) {
     return IniDocument::toFloat(playerSettings.shipped(section, key));
+}
+
+// Whether the pad action may have this axis or button: no other pad action
+// of its kind has it, and a menu action keeps off the button that opens the
+// settings from the menu (which would take it there first).
+bool padFree(std::size_t action, std::int32_t index) {
+    if (index < 0) {
+        return true;
+    }
+    const PadAction& wanted = kPadActions[action];
+    if (!wanted.axis && wanted.menu && index == kPadActivateButton) {
+        return false;
+    }
+    for (std::size_t other = 0; other < kPadActions.size(); ++other) {
+        if (other != action && kPadActions[other].axis == wanted.axis &&
+            systemSettings.joystick.*kPadActions[other].field == index) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pad action that has this axis or button, other than `action`.
+const PadAction* padHolder(std::size_t action, std::int32_t index) {
+    for (std::size_t other = 0; other < kPadActions.size(); ++other) {
+        if (other != action && kPadActions[other].axis == kPadActions[action].axis &&
+            systemSettings.joystick.*kPadActions[other].field == index) {
+            return &kPadActions[other];
+        }
+    }
+    return nullptr;
 }
 
 void playSampleEffect() {
@@ -167,18 +200,94 @@ void SettingsPage::change(int direction, bool wrap) {
                      shippedNumber("system", "shake_scale"));
         break;
     }
+    case kDeadZone: {
+        const int last = static_cast<int>(std::lround(kLargestDeadZone / kDeadZoneStep));
+        float& deadZone = s.joystick.deadZone;
+        const int now = static_cast<int>(
+            std::lround(std::clamp(deadZone, 0.0f, kLargestDeadZone) / kDeadZoneStep));
+        deadZone = static_cast<float>(along(now, last, direction, wrap)) * kDeadZoneStep;
+        recordNumber("joystick", kDeadZoneKey, number("%.2f", deadZone),
+                     readJoystickLayout(playerSettings, true).deadZone);
+        break;
+    }
     default:
+        if (isPadRow(selected_)) {
+            stepPad(direction, wrap);
+        }
         return; // keys, reset and back do not step
     }
     setMessage("", false);
     save();
 }
 
+// Along the pad's axes or buttons, none (-1) first, passing over those the
+// action may not have.
+void SettingsPage::stepPad(int direction, bool wrap) {
+    const std::size_t action = selected_ - kFirstPad;
+    const PadAction& pad = kPadActions[action];
+    const int last = pad.axis ? kPadAxes - 1 : kPadButtons - 1;
+    const std::int32_t now = systemSettings.joystick.*pad.field;
+    int next = now;
+    // At most once round every choice: some other one is free, or none is.
+    for (int tries = 0; tries <= last + 1; ++tries) {
+        const int candidate = next + direction;
+        if (candidate > last) {
+            if (!wrap) {
+                return;
+            }
+            next = -1;
+        } else if (candidate < -1) {
+            return;
+        } else {
+            next = candidate;
+        }
+        if (padFree(action, next)) {
+            break;
+        }
+    }
+    if (next == now || !padFree(action, next)) {
+        return;
+    }
+    setPad(action, next);
+    setMessage("", false);
+}
+
+void SettingsPage::setPad(std::size_t action, std::int32_t index) {
+    const PadAction& pad = kPadActions[action];
+    systemSettings.joystick.*pad.field = index;
+    if (readJoystickLayout(playerSettings, true).*pad.field == index) {
+        playerSettings.forget("joystick", pad.key);
+    } else {
+        playerSettings.set("joystick", pad.key, std::to_string(index + 1));
+    }
+    save();
+}
+
+void SettingsPage::capturePad(bool axis, std::int32_t index) {
+    if (!capturingPad()) {
+        return;
+    }
+    const std::size_t action = selected_ - kFirstPad;
+    const PadAction& pad = kPadActions[action];
+    if (pad.axis != axis) {
+        return;
+    }
+    capturing_ = false;
+    if (padFree(action, index)) {
+        setPad(action, index);
+        setMessage(std::string(pad.label) + " is " + padInputName(pad, index) + " now", false);
+    } else if (const PadAction* holder = padHolder(action, index)) {
+        setMessage(padInputName(pad, index) + " is already " + holder->label, true);
+    } else {
+        setMessage(padInputName(pad, index) + " opens the settings from the menu", true);
+    }
+}
+
 bool SettingsPage::activate() {
     if (capturing_) {
         return false;
     }
-    if (isKeyRow(selected_)) {
+    if (isKeyRow(selected_) || isPadRow(selected_)) {
         beginCapture();
     } else if (selected_ == kReset) {
         resetToDefaults();
@@ -191,6 +300,15 @@ bool SettingsPage::activate() {
 }
 
 void SettingsPage::beginCapture() {
+    if (isPadRow(selected_)) {
+        const PadAction& pad = kPadActions[selected_ - kFirstPad];
+        capturing_ = true;
+        setMessage(
+            std::string(pad.axis ? "Move the pad's axis for " : "Press the pad's button for ") +
+                pad.label + "  (a key keeps " + value(selected_) + ")",
+            false);
+        return;
+    }
     if (!isKeyRow(selected_)) {
         return;
     }
@@ -208,7 +326,7 @@ void SettingsPage::cancelCapture() {
 }
 
 void SettingsPage::capture(std::int32_t code) {
-    if (!capturing_) {
+    if (!capturing_ || isPadRow(selected_)) {
         return;
     }
     capturing_ = false;
@@ -222,6 +340,13 @@ void SettingsPage::capture(std::int32_t code) {
 }
 
 void SettingsPage::unbind() {
+    if (!capturing_ && isPadRow(selected_)) {
+        const PadAction& pad = kPadActions[selected_ - kFirstPad];
+        setPad(selected_ - kFirstPad, -1);
+        setMessage(std::string(pad.label) + " has no " + (pad.axis ? "axis" : "button") + " now",
+                   false);
+        return;
+    }
     if (capturing_ || !isKeyRow(selected_)) {
         return;
     }
@@ -241,6 +366,7 @@ void SettingsPage::resetToDefaults() {
     playerSettings.forgetAll();
 
     s.keys = shippedKeys();
+    s.joystick = readJoystickLayout(playerSettings);
     s.shake_scale =
         playerSettings.getBoundedFloat("system", "shake_scale", kLargestSimulationSetting);
     s.music_volume = shippedVolume("music");
@@ -271,11 +397,16 @@ std::string SettingsPage::label(std::size_t row) const {
         return "Antialiasing";
     case kShake:
         return "Camera shake";
+    case kDeadZone:
+        return kDeadZoneLabel;
     case kReset:
         return "Reset to defaults";
     case kBack:
         return "Back to the menu";
     default:
+        if (isPadRow(row)) {
+            return kPadActions[row - kFirstPad].label;
+        }
         return isKeyRow(row) ? kKeyActions[row - kFirstKey].label : "";
     }
 }
@@ -295,7 +426,16 @@ std::string SettingsPage::value(std::size_t row) const {
         return s.samples > 1 ? std::to_string(s.samples) + " samples" : "Off";
     case kShake:
         return number("%.1f", static_cast<double>(s.shake_scale));
+    case kDeadZone:
+        return number("%.2f", static_cast<double>(s.joystick.deadZone));
     default:
+        if (isPadRow(row)) {
+            if (capturing_ && row == selected_) {
+                return "...";
+            }
+            const PadAction& pad = kPadActions[row - kFirstPad];
+            return padInputName(pad, s.joystick.*pad.field);
+        }
         if (isKeyRow(row)) {
             if (capturing_ && row == selected_) {
                 return "...";

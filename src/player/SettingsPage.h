@@ -1,7 +1,8 @@
 #pragma once
 // What the settings screen shows and changes, without the drawing: a list of
-// rows (volumes, window options, camera shake, the ten keys, reset, back),
-// the selected row, and the one-line message under them.
+// rows (volumes, window options, camera shake, the ten keys, the pad's axes
+// and buttons and its dead zone, reset, back), the selected row, and the
+// one-line message under them.
 //
 // Every change takes effect at once in systemSettings and the sound system,
 // is recorded in playerSettings and written to the player's file, so that
@@ -11,7 +12,11 @@
 //
 // A key row is rebound by `beginCapture` and then the next key pressed
 // (`capture`), by the rules of rebindKey; `unbind` leaves its action without
-// a key. "Reset to defaults" forgets every change of the player's file.
+// a key. A pad row steps through the pad's axes or buttons, passing over
+// those another pad action has (and, for the menu's actions, the button
+// that opens the settings from the menu), or takes the next one pressed
+// (`capturePad`). "Reset to defaults" forgets every change of the player's
+// file.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,14 +33,20 @@ public:
         kShake,
         kFirstKey,
         kLastKey = kFirstKey + 9,
+        kFirstPad,
+        kLastPad = kFirstPad + 9,
+        kDeadZone,
         kReset,
         kBack,
         kRowCount
     };
 
     static bool isKeyRow(std::size_t row) { return row >= kFirstKey && row <= kLastKey; }
+    static bool isPadRow(std::size_t row) { return row >= kFirstPad && row <= kLastPad; }
     // Rows whose value steps left and right (the others are switched or chosen).
-    static bool isStepped(std::size_t row) { return row <= kShake; }
+    static bool isStepped(std::size_t row) {
+        return row <= kShake || isPadRow(row) || row == kDeadZone;
+    }
 
     std::size_t selected() const { return selected_; }
     void select(std::size_t row);
@@ -45,7 +56,8 @@ public:
     // by 0.1 from 0 to 2, samples through 0, 2, 4, 8, switches flip.
     void step(int direction);
     // Enter, a click or the joystick's button: switches flip, samples and
-    // stepped values go one up (round), key rows wait for a key, reset resets.
+    // stepped values go one up (round), key rows wait for a key, pad rows
+    // for a pad's axis or button, reset resets.
     // Returns true when the row is "Back".
     bool activate();
 
@@ -54,7 +66,12 @@ public:
     void cancelCapture();
     // The key pressed while capturing: bound, or refused with a message.
     void capture(std::int32_t code);
-    // Leaves the selected key row's action without a key.
+    bool capturingPad() const { return capturing_ && isPadRow(selected_); }
+    // The pad's axis (or button) moved while a pad row of an axis (of a
+    // button) waits: taken, or refused with a message when another pad
+    // action has it. Input of the other kind is ignored.
+    void capturePad(bool axis, std::int32_t index);
+    // Leaves the selected key or pad row's action without a key or button.
     void unbind();
     void resetToDefaults();
 
@@ -69,6 +86,8 @@ public:
 private:
     static int along(int index, int last, int direction, bool wrap);
     void change(int direction, bool wrap);
+    void stepPad(int direction, bool wrap);
+    void setPad(std::size_t action, std::int32_t index);
     void setMessage(std::string text, bool error);
     void save();
 

@@ -9,6 +9,7 @@
 #include "display/HudObjects.h"
 #include "kit/RenderDevice.h"
 #include "player/KeyActions.h"
+#include "player/PadActions.h"
 #include "player/WindowRestart.h"
 
 #include <algorithm>
@@ -30,8 +31,6 @@ constexpr std::int32_t kLeft = 276;
 constexpr std::int32_t kWheelUp = 4; // mouse buttons as the window system numbers them
 constexpr std::int32_t kWheelDown = 5;
 
-constexpr std::int32_t kJoystickActivate = 0; // the first button
-constexpr std::int32_t kJoystickBack = 1;
 constexpr std::int32_t kHatUp = 1, kHatRight = 2, kHatDown = 4, kHatLeft = 8;
 constexpr float kStickThreshold = 0.5f; // of full deflection: a step
 
@@ -49,8 +48,9 @@ constexpr float kValueX = 430.0f;
 constexpr float kValueMiddle = 500.0f; // a click left of it steps down, right of it up
 constexpr float kTextSize = 12.0f;     // 20 units high with its outline: 2 to spare a row
 constexpr float kTitleSize = 22.0f;
-constexpr float kMessageY = 520.0f;
-constexpr float kHelpY = 546.0f;
+constexpr float kMessageY = 510.0f;
+constexpr float kHelpY = 533.0f;
+constexpr float kPadHelpY = 552.0f;
 constexpr float kHelpSize = 9.0f;
 
 // The line on the menu that opens the screen, top right.
@@ -100,6 +100,7 @@ bool keyBoundToAction(std::int32_t code) {
 void SettingsScreen::open() {
     open_ = true;
     page_.select(0);
+    first_ = 0;
 }
 
 void SettingsScreen::close() {
@@ -139,7 +140,7 @@ bool SettingsScreen::handleMenuEvent(const InputEvent& event) {
     }
     if (event.isJoystickButton()) {
         const auto& button = static_cast<const JoystickButtonEvent&>(event);
-        if (button.button() == kJoystickActivate) {
+        if (button.button() == kPadActivateButton) {
             if (button.pressed()) {
                 open();
             }
@@ -156,7 +157,9 @@ bool SettingsScreen::handleOpenEvent(const InputEvent& event) {
     if (event.isKeyboard()) {
         const auto& key = static_cast<const KeyboardEvent&>(event);
         if (key.pressed()) {
-            if (page_.capturing()) {
+            if (page_.capturingPad()) {
+                page_.cancelCapture();
+            } else if (page_.capturing()) {
                 page_.capture(key.keyCode());
             } else {
                 handleKey(key.keyCode());
@@ -198,11 +201,13 @@ bool SettingsScreen::handleOpenEvent(const InputEvent& event) {
         if (!button.pressed()) {
             return true;
         }
-        if (page_.capturing()) {
+        if (page_.capturingPad()) {
+            page_.capturePad(false, button.button());
+        } else if (page_.capturing()) {
             page_.cancelCapture();
-        } else if (button.button() == kJoystickBack) {
+        } else if (button.button() == kPadBackButton) {
             close();
-        } else if (button.button() == kJoystickActivate && page_.activate()) {
+        } else if (button.button() == kPadActivateButton && page_.activate()) {
             close();
         }
         return true;
@@ -218,6 +223,15 @@ bool SettingsScreen::handleOpenEvent(const InputEvent& event) {
         const auto& axis = static_cast<const JoystickAxisEvent&>(event);
         const float value = axis.normalisedValue();
         const int direction = value > kStickThreshold ? 1 : (value < -kStickThreshold ? -1 : 0);
+        if (page_.capturingPad()) {
+            if (direction != 0) {
+                page_.capturePad(true, axis.axis());
+                // The stick returning to rest must not then move the choice.
+                stickX_ = axis.axis() == 0 ? direction : stickX_;
+                stickY_ = axis.axis() == 1 ? direction : stickY_;
+            }
+            return true;
+        }
         // A step when the stick crosses the threshold, not for every report.
         if (axis.axis() == 0 && direction != stickX_) {
             stickX_ = direction;
@@ -281,22 +295,33 @@ SettingsScreen::Point SettingsScreen::toOverlay(std::int32_t x, std::int32_t y) 
             (static_cast<float>(y) - y0) * kOverlayHeight / height};
 }
 
-float SettingsScreen::rowTop(std::size_t row) {
-    float y = kFirstRowY + static_cast<float>(row) * kRowHeight;
-    if (row >= SettingsPage::kFirstKey) {
-        y += kGroupGap;
-    }
-    if (row >= SettingsPage::kReset) {
-        y += kGroupGap;
+float SettingsScreen::rowTop(std::size_t row) const {
+    float y = kFirstRowY + static_cast<float>(row - first_) * kRowHeight;
+    // A gap before each group shown below the first row.
+    for (std::size_t group : {static_cast<std::size_t>(SettingsPage::kFirstKey),
+                              static_cast<std::size_t>(SettingsPage::kFirstPad),
+                              static_cast<std::size_t>(SettingsPage::kReset)}) {
+        if (row >= group && group > first_) {
+            y += kGroupGap;
+        }
     }
     return y;
 }
 
-std::size_t SettingsScreen::rowAt(Point p) {
+void SettingsScreen::scrollToChoice() {
+    const std::size_t chosen = page_.selected();
+    if (chosen < first_) {
+        first_ = chosen;
+    } else if (chosen >= first_ + kShownRows) {
+        first_ = chosen + 1 - kShownRows;
+    }
+}
+
+std::size_t SettingsScreen::rowAt(Point p) const {
     if (p.x < kPanelLeft || p.x > kPanelRight) {
         return SettingsPage::kRowCount;
     }
-    for (std::size_t row = 0; row < SettingsPage::kRowCount; ++row) {
+    for (std::size_t row = first_; row < first_ + kShownRows; ++row) {
         const float top = rowTop(row) - 3.0f;
         if (p.y >= top && p.y < top + kRowHeight) {
             return row;
@@ -328,6 +353,7 @@ void SettingsScreen::draw(float menuFade) {
     panel_.place(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
     panel_.setDepth(kPanelDepth);
     panel_.setOpacity(1.0f, 1.0f);
+    scrollToChoice();
     const float markerTop = rowTop(page_.selected()) - 3.0f;
     placeBox(marker_, kPanelLeft + 10.0f, markerTop, kPanelRight - 10.0f, markerTop + kRowHeight,
              kMarkerDepth);
@@ -340,7 +366,7 @@ void SettingsScreen::draw(float menuFade) {
     placeCentred(title_, kTitleY, kTitleSize, "SETTINGS");
     title_.setColour(0.24f, 0.9f, 1.0f, 1.0f);
 
-    for (std::size_t row = 0; row < SettingsPage::kRowCount; ++row) {
+    for (std::size_t row = first_; row < first_ + kShownRows; ++row) {
         const bool chosen = row == page_.selected();
         TextLabel& label = labels_[row];
         placeText(label, kLabelX, rowTop(row), kTextSize);
@@ -358,7 +384,7 @@ void SettingsScreen::draw(float menuFade) {
         }
         placeText(value, kValueX, rowTop(row), kTextSize);
         value.setText(text);
-        if (SettingsPage::isKeyRow(row) && text == "(none)") {
+        if ((SettingsPage::isKeyRow(row) || SettingsPage::isPadRow(row)) && text == "(none)") {
             value.setColour(0.55f, 0.6f, 0.68f, 1.0f);
         } else {
             value.setColour(1.0f, 0.85f, 0.29f, 1.0f);
@@ -375,6 +401,11 @@ void SettingsScreen::draw(float menuFade) {
     placeCentred(help_, kHelpY, kHelpSize,
                  "Up/Down choose   Left/Right change   Enter set   Del unbind   Esc back");
     help_.setColour(0.55f, 0.65f, 0.75f, 1.0f);
+    placeCentred(padHelp_, kPadHelpY, kHelpSize,
+                 "Pad: hat or stick choose and change   Button " +
+                     std::to_string(kPadActivateButton + 1) + " set   Button " +
+                     std::to_string(kPadBackButton + 1) + " back");
+    padHelp_.setColour(0.55f, 0.65f, 0.75f, 1.0f);
 }
 
 std::vector<const TextLabel*> SettingsScreen::labels() const {
@@ -386,7 +417,7 @@ std::vector<const TextLabel*> SettingsScreen::labels() const {
         return shown;
     }
     shown.push_back(&title_);
-    for (std::size_t row = 0; row < SettingsPage::kRowCount; ++row) {
+    for (std::size_t row = first_; row < first_ + kShownRows; ++row) {
         shown.push_back(&labels_[row]);
         shown.push_back(&values_[row]);
     }
@@ -394,6 +425,7 @@ std::vector<const TextLabel*> SettingsScreen::labels() const {
         shown.push_back(&message_);
     }
     shown.push_back(&help_);
+    shown.push_back(&padHelp_);
     return shown;
 }
 
@@ -409,7 +441,7 @@ void SettingsScreen::addTo(DisplayList& overlay) {
     panel_.addTo(overlay);
     marker_.addTo(overlay);
     title_.addTo(overlay);
-    for (std::size_t row = 0; row < SettingsPage::kRowCount; ++row) {
+    for (std::size_t row = first_; row < first_ + kShownRows; ++row) {
         labels_[row].addTo(overlay);
         values_[row].addTo(overlay);
     }
@@ -417,4 +449,5 @@ void SettingsScreen::addTo(DisplayList& overlay) {
         message_.addTo(overlay);
     }
     help_.addTo(overlay);
+    padHelp_.addTo(overlay);
 }

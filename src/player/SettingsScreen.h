@@ -12,9 +12,10 @@
 // chooses a row and switches it or (left or right of a value's middle) steps
 // it down or up, the wheel steps, the right button unbinds a key. Pointing
 // alone chooses nothing: a new window under a resting pointer would move
-// the keyboard's choice. Joystick: the
-// hat or the first stick chooses and steps, button 1 switches, button 2 goes
-// back.
+// the keyboard's choice. Joystick: the hat or the first stick chooses and
+// steps, the first button (Button 1) switches or waits for the pad's new
+// axis or button, the second goes back; a key keeps a pad row's old one.
+// The rows scroll: kShownRows of them show, the chosen one always among them.
 //
 // While it is open the screen takes every event but the window's close
 // request, so nothing reaches the ships or the play state's keys. A change
@@ -42,6 +43,8 @@ public:
     void draw(float menuFade);
     void addTo(DisplayList& overlay);
 
+    static constexpr std::size_t kShownRows = 18;
+
     bool isOpen() const { return open_; }
     void open();
     void close();
@@ -63,11 +66,14 @@ private:
     // Overlay units (800 x 600) of a window pixel.
     static Point toOverlay(std::int32_t x, std::int32_t y);
     // The row under an overlay point, or kRowCount.
-    static std::size_t rowAt(Point p);
-    static float rowTop(std::size_t row);
+    std::size_t rowAt(Point p) const;
+    float rowTop(std::size_t row) const;
+    // Scrolls so that the chosen row shows.
+    void scrollToChoice();
 
     SettingsPage page_;
     bool open_ = false;
+    std::size_t first_ = 0; // the first row shown
     float entryFade_ = 0.0f;
     int stickX_ = 0, stickY_ = 0; // the first stick's last direction, -1, 0, 1
 
@@ -78,6 +84,7 @@ private:
     TextLabel title_;
     TextLabel message_;
     TextLabel help_;
+    TextLabel padHelp_;
     TextLabel entry_;
     std::array<TextLabel, SettingsPage::kRowCount> labels_;
     std::array<TextLabel, SettingsPage::kRowCount> values_;

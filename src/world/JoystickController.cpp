@@ -1,16 +1,14 @@
 #include "world/JoystickController.h"
 
 #include "app/JoystickEvents.h"
+#include "app/SystemSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr float kMoveDeadZoneSquared = 0.01f; // radius 0.1
-constexpr float kAimDeadZoneSquared = 0.09f;  // radius 0.3
-
-constexpr int kNormalFireButton = 5;
-constexpr int kBigFireButton = 7;
+constexpr float kAimDeadZone = 0.3f; // the aim needs a clear direction
 
 constexpr int kWeaponNormal = 0;
 constexpr int kWeaponBig = 1;
@@ -19,7 +17,8 @@ constexpr int kWeaponBig = 1;
 
 void JoystickController::setDirectionFromStick() {
     const float squared = stick.x * stick.x + stick.y * stick.y;
-    if (squared < kMoveDeadZoneSquared) {
+    const float deadZone = systemSettings.joystick.deadZone;
+    if (squared < deadZone * deadZone) {
         direction = Vector2();
         return;
     }
@@ -30,7 +29,8 @@ void JoystickController::setDirectionFromStick() {
 }
 
 void JoystickController::setAimFromStick() {
-    if (target.x * target.x + target.y * target.y >= kAimDeadZoneSquared) {
+    const float deadZone = std::max(kAimDeadZone, systemSettings.joystick.deadZone);
+    if (target.x * target.x + target.y * target.y >= deadZone * deadZone) {
         aim = target;
         setHeadingFromAim();
     }
@@ -40,35 +40,38 @@ bool JoystickController::handleEvent(const InputEvent& event) {
     if (!ship) {
         return false;
     }
+    const JoystickLayout& layout = systemSettings.joystick;
     if (event.isJoystickAxis()) {
         const auto& axis = static_cast<const JoystickAxisEvent&>(event);
         const float value = axis.normalisedValue();
-        switch (axis.axis()) {
-        case 0:
-            stick.x = value;
+        const int index = axis.axis();
+        const bool moves = index == layout.moveX || index == layout.moveY;
+        const bool aims = index == layout.aimX || index == layout.aimY;
+        // A hand-written file may give one axis to two actions: it does both.
+        if (moves) {
+            (index == layout.moveX ? stick.x : stick.y) = value;
+            if (layout.moveX == layout.moveY) {
+                stick.y = value;
+            }
             setDirectionFromStick();
-            return true;
-        case 1:
-            stick.y = value;
-            setDirectionFromStick();
-            return true;
-        case 2:
-            target.x = value;
-            setAimFromStick();
-            return true;
-        case 3:
-            target.y = value;
-            setAimFromStick();
-            return true;
-        default:
-            break; // other axes are nobody's
         }
+        if (aims) {
+            (index == layout.aimX ? target.x : target.y) = value;
+            if (layout.aimX == layout.aimY) {
+                target.y = value;
+            }
+            setAimFromStick();
+        }
+        if (moves || aims) {
+            return true;
+        }
+        // other axes are nobody's
     }
     if (event.isJoystickButton()) {
         const auto& button = static_cast<const JoystickButtonEvent&>(event);
-        if (button.button() == kNormalFireButton || button.button() == kBigFireButton) {
+        if (button.button() == layout.fire || button.button() == layout.rockets) {
             ship->trigger = button.pressed();
-            ship->bigShot = button.button() == kNormalFireButton ? kWeaponNormal : kWeaponBig;
+            ship->bigShot = button.button() == layout.fire ? kWeaponNormal : kWeaponBig;
             return true;
         }
     }

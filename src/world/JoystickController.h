@@ -1,11 +1,14 @@
 #pragma once
 // JoystickController: steers the second player with a joystick.
 //
-// Axes 0 and 1 are the movement stick, with a dead zone of radius 0.1 and a
-// quadratic response (half deflection gives a quarter of full speed); axes 2
-// and 3 aim, and inside a radius of 0.3 the ship keeps its last heading.
-// Button 5 fires the normal shot, button 7 the big shot (buttons count from
-// 0). Every attached joystick steers alike. One process-wide instance,
+// The layout of systemSettings.joystick, read at every event, says which
+// axes and buttons do what; the game's own, counted from 1 as pads are
+// labelled, is axes 1 and 2 to move, 3 and 4 to aim, buttons 6 and 8 to fire
+// the normal shot and the rockets. The movement stick has the layout's dead zone (0.1 of its travel
+// by default) and a quadratic response (half deflection gives a quarter of
+// full speed); inside a radius of 0.3 of the aiming stick, or of the dead
+// zone where that is larger, the ship keeps its last heading. Every
+// attached joystick steers alike. One process-wide instance,
 // `joystickController`; the play state gives it the second ship.
 
 #include "world/ShipController.h"

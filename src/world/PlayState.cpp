@@ -1,5 +1,6 @@
 #include "world/PlayState.h"
 
+#include "app/JoystickEvents.h"
 #include "app/KeyboardEvent.h"
 #include "app/StateMachine.h"
 #include "app/SystemSettings.h"
@@ -258,7 +259,7 @@ void PlayState::draw(float frameSeconds) {
     const bool newGameOffered = !playback_ && (!shared_ || shared_->allowsNewGame());
     runTracker_.setNewGameOffered(newGameOffered);
     runTracker_.draw(hudFont, menuFade_);
-    screenKeys_.draw(hudFont, systemSettings.keys, menuFade_, wavesOver(),
+    screenKeys_.draw(hudFont, systemSettings.keys, systemSettings.joystick, menuFade_, wavesOver(),
                      shared_ ? shared_->menuPrompt() : std::string());
     settingsScreen.draw(menuFade_);
 
@@ -326,7 +327,7 @@ void PlayState::handleEvent(const InputEvent& event) {
     if (joystickController.handleEvent(event)) {
         return;
     }
-    if (handlePlayerKeys(event)) {
+    if (handlePlayerKeys(event) || handlePadButtons(event)) {
         return;
     }
     if (event.isKeyboard()) {
@@ -370,6 +371,40 @@ bool PlayState::handlePlayerKeys(const InputEvent& event) {
     }
     if (key.pressed()) {
         togglePlayer2();
+    }
+    return true;
+}
+
+bool PlayState::handlePadButtons(const InputEvent& event) {
+    if (!event.isJoystickButton()) {
+        return false;
+    }
+    const auto& button = static_cast<const JoystickButtonEvent&>(event);
+    const JoystickLayout& pad = systemSettings.joystick;
+    const std::int32_t index = button.button();
+    const bool pressed = button.pressed();
+    if (index == pad.pause) {
+        if (pressed) {
+            toggleMenu();
+        }
+    } else if (index == pad.togglePlayer2) {
+        if (pressed) {
+            togglePlayer2();
+        }
+    } else if (!menuShown_) {
+        // A new game and quitting wait for the menu: a thumb slipping onto
+        // a face button mid-fight must not end the game.
+        return false;
+    } else if (index == pad.restart) {
+        if (pressed && (!shared_ || shared_->allowsNewGame())) {
+            restart();
+        }
+    } else if (index == pad.quit) {
+        if (pressed) {
+            stateMachine.requestStop();
+        }
+    } else {
+        return false;
     }
     return true;
 }

@@ -10,9 +10,9 @@
 // cross-fades with the head-up display over about 34 frames.
 //
 // Events go to the keyboard-and-mouse controller first, then the joystick
-// controller, then the second-player key, and only then to the play state's
-// own keys (pause, quit, screenshot): a key bound to a control and to a game
-// key only controls.
+// controller, then the second-player key and the pad's game buttons, and
+// only then to the play state's own keys (pause, quit, screenshot): a key
+// or button bound to a control and to a game key only controls.
 //
 // The restart key starts a new game within the running one (see restart),
 // and losing the keyboard focus during play brings the menu up as the pause
@@ -75,6 +75,10 @@ public:
     void togglePlayer2();
     // The second-player key; true when the event was that key (pressed or released).
     bool handlePlayerKeys(const InputEvent& event);
+    // The pad's buttons of the game (systemSettings.joystick): start / pause
+    // and the second player anywhere, a new game and quit from the menu.
+    // True when the event was one of them (pressed or released).
+    bool handlePadButtons(const InputEvent& event);
     // A new game: every entity but the arena and the black hole leaves, the
     // waves and the shake start over, the first player gets a new ship at
     // the start and a joined second player too, and the game is back at its

@@ -188,6 +188,39 @@ TEST_F(ControllerTest, TheJoystickAimKeepsItsHeadingInsideTheDeadZone) {
     EXPECT_FALSE(stick.handleEvent(axisEvent(axis, 4, 1.0f)));
 }
 
+// A current pad with its triggers on axes 2 and 5: the player moves the aim
+// to axes 3 and 4, the fire to the face buttons and widens the dead zone.
+TEST_F(ControllerTest, ThePlayersLayoutMovesAxesButtonsAndTheDeadZone) {
+    JoystickLayout& layout = systemSettings.joystick;
+    layout.aimX = 3;
+    layout.aimY = 4;
+    layout.fire = 0;
+    layout.rockets = 1;
+    layout.deadZone = 0.35f;
+    JoystickAxisEvent axis;
+    JoystickButtonEvent button;
+
+    EXPECT_FALSE(stick.handleEvent(axisEvent(axis, 2, 1.0f))) << "a trigger still aims";
+    EXPECT_EQ(stick.target, Vector2(0.0f, 0.0f));
+    EXPECT_TRUE(stick.handleEvent(axisEvent(axis, 3, 1.0f)));
+    EXPECT_NEAR(stick.heading, -1.5707963f, 1e-4f);
+    // Inside the wider dead zone the aim holds, where 0.3 would have turned it.
+    stick.handleEvent(axisEvent(axis, 3, 0.0f));
+    stick.handleEvent(axisEvent(axis, 4, 0.33f));
+    EXPECT_NEAR(stick.heading, -1.5707963f, 1e-4f);
+
+    stick.handleEvent(axisEvent(axis, 0, 0.3f));
+    EXPECT_EQ(stick.direction, Vector2(0.0f, 0.0f)) << "0.3 is inside a dead zone of 0.35";
+    stick.handleEvent(axisEvent(axis, 0, 0.5f));
+    EXPECT_NEAR(stick.direction.x, 0.25f, 1e-4f) << "the response outside stays quadratic";
+
+    EXPECT_FALSE(stick.handleEvent(joyButtonEvent(button, true, 5))) << "the old fire button";
+    EXPECT_FALSE(stick.ship->trigger);
+    EXPECT_TRUE(stick.handleEvent(joyButtonEvent(button, true, 1)));
+    EXPECT_TRUE(stick.ship->trigger);
+    EXPECT_EQ(stick.ship->bigShot, 1);
+}
+
 TEST_F(ControllerTest, JoystickButtonsFiveAndSevenFire) {
     JoystickButtonEvent button;
     PlayerShip& ship = *stick.ship;

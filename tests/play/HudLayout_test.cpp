@@ -232,11 +232,12 @@ TEST_F(HudLayout, NoTextOverlapsAnotherOrCrossesItsPanelAtEveryWindowSize) {
         keep("menu", size);
         EXPECT_FALSE(shows(menu, "Fps")) << "the frame-rate text stays on the menu";
         EXPECT_TRUE(shows(menu, "Settings"));
-        EXPECT_TRUE(shows(menu, "PRESS ESC TO START"));
+        EXPECT_TRUE(shows(menu, "PRESS ESC OR PAD 10 TO START"));
         // A key cap for each of the four moves, the mouse, its two buttons
-        // and seven keys, each holding its key's name.
-        EXPECT_EQ(menu.panels.size(), 14u);
-        EXPECT_EQ(checkLayout(menu, size), 14);
+        // and seven keys, and five of the pad's buttons, each holding its
+        // key's or button's name.
+        EXPECT_EQ(menu.panels.size(), 19u);
+        EXPECT_EQ(checkLayout(menu, size), 19);
 
         // The settings screen: every line in its panel, the menu hidden
         // beside and below it.
@@ -244,10 +245,10 @@ TEST_F(HudLayout, NoTextOverlapsAnotherOrCrossesItsPanelAtEveryWindowSize) {
         frames(2);
         Shown settings = shownOnOverlay();
         ASSERT_EQ(settings.panels.size(), 1u);
-        // The title, the help line and every row's name, all but the last
-        // two (reset and back) with a value: all in the panel, nothing else.
+        // The title, the two help lines and the rows shown at the top, each
+        // with its name and value: all in the panel, nothing else.
         EXPECT_EQ(checkLayout(settings, size), static_cast<int>(settings.texts.size()));
-        EXPECT_EQ(settings.texts.size(), 2 * SettingsPage::kRowCount);
+        EXPECT_EQ(settings.texts.size(), 2 * SettingsScreen::kShownRows + 3);
         const OverlayBox& panel = settings.panels[0]->box();
         const Image shot = shownFrame();
         keep("settings", size);
@@ -264,6 +265,17 @@ TEST_F(HudLayout, NoTextOverlapsAnotherOrCrossesItsPanelAtEveryWindowSize) {
         EXPECT_LE(brightest(shot, size, {panel.left + 4.0f, 116.0f, panel.left + 42.0f, 185.0f}),
                   36)
             << "the menu shows through the settings panel";
+
+        // Scrolled to the last row: the pad's rows, the dead zone, reset and
+        // back, every line still in the panel and clear of the others.
+        settingsScreen.page().select(SettingsPage::kBack);
+        frames(2);
+        Shown scrolled = shownOnOverlay();
+        keep("settings-scrolled", size);
+        EXPECT_EQ(checkLayout(scrolled, size), static_cast<int>(scrolled.texts.size()));
+        EXPECT_TRUE(shows(scrolled, "Back to the menu"));
+        EXPECT_TRUE(shows(scrolled, "Pad dead zone"));
+        EXPECT_FALSE(shows(scrolled, "Music volume")) << "the rows do not scroll";
         settingsScreen.close();
     }
 }
@@ -283,11 +295,11 @@ TEST_F(HudLayout, TheScreensNameTheKeysThePlayerBound) {
         const char* slowmoCap;
     };
     const Case cases[] = {
-        {"as shipped", "Esc", "L Shft", "F10", "PRESS ESC TO START", "PRESS F10 TO LEAVE",
+        {"as shipped", "Esc", "L Shft", "F10", "PRESS ESC OR PAD 10 TO START", "PRESS F10 TO LEAVE",
          "Left Shift"},
-        {"rebound", "P", "Spc", "Q", "PRESS P TO START", "PRESS Q TO LEAVE", "Space"},
-        {"slow motion unbound", "Esc", "", "F10", "PRESS ESC TO START", "PRESS F10 TO LEAVE",
-         "none"},
+        {"rebound", "P", "Spc", "Q", "PRESS P OR PAD 10 TO START", "PRESS Q TO LEAVE", "Space"},
+        {"slow motion unbound", "Esc", "", "F10", "PRESS ESC OR PAD 10 TO START",
+         "PRESS F10 TO LEAVE", "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,7 +308,7 @@ TEST_F(HudLayout, TheScreensNameTheKeysThePlayerBound) {
         keys.slowmo = keyCode(c.slowmo);
         keys.quit = keyCode(c.quit);
         ScreenKeys screen;
-        screen.draw(hudFont, keys, 1.0f, false);
+        screen.draw(hudFont, keys, systemSettings.joystick, 1.0f, false);
         const std::vector<const TextLabel*> labels = screen.labels();
         std::vector<std::string> texts;
         for (const TextLabel* label : labels) {

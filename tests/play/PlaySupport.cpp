@@ -64,6 +64,7 @@ void PlayTest::SetUp() {
     keys.restart = SDLK_F5;
     keys.quit = SDLK_F10;
     keys.screenshot = SDLK_F12;
+    systemSettings.joystick = JoystickLayout{}; // the game's own
     systemSettings.shake_decay = 0.9f;
     systemSettings.shake_smooth = 0.6f;
     systemSettings.shake_scale = 1.0f;

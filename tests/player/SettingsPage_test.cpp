@@ -7,7 +7,9 @@
 #include "audio/SoundSystem.h"
 #include "main/StartUp.h"
 #include "player/KeyActions.h"
+#include "player/PadActions.h"
 #include "player/SettingsPage.h"
+#include "support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +200,103 @@ TEST_F(SettingsPageTest, AHandWrittenFileThatSharesAKeyOrTakesTabLoadsAndCanBeMe
         EXPECT_EQ(systemSettings.keys.*kKeyActions[c.shared].field, keyCode(c.mend));
         EXPECT_EQ(settingLines(userFileText()), c.fileAfter);
     }
+}
+
+// The pad's rows: a button row steps past the buttons other pad actions
+// have (and, for the menu's actions, past button 1, which opens the
+// settings there), down to none; the file counts from 1 as the screen does.
+TEST_F(SettingsPageTest, PadRowsStepPastTakenButtonsAndAreWrittenCountedFromOne) {
+    const std::size_t pause = SettingsPage::kFirstPad + 6;
+    EXPECT_EQ(page.label(pause), "Pad start / pause");
+    EXPECT_EQ(page.value(pause), "Button 10");
+    page.select(pause);
+    // 9 is the second player's, 8 the rockets', 6 fire, 4 and 3 new game
+    // and quit, 1 the settings'.
+    const std::int32_t expected[] = {6, 4, 1, -1, -1};
+    for (std::int32_t index : expected) {
+        page.step(-1);
+        EXPECT_EQ(systemSettings.joystick.pause, index);
+    }
+    EXPECT_EQ(page.value(pause), "(none)");
+    EXPECT_EQ(settingLines(userFileText()), "[joystick]\npause=0\n");
+    page.step(1);
+    EXPECT_EQ(systemSettings.joystick.pause, 1);
+    EXPECT_EQ(settingLines(userFileText()), "[joystick]\npause=2\n");
+
+    const std::size_t aimX = SettingsPage::kFirstPad + 2;
+    page.select(aimX);
+    page.step(1); // axis 4 is aim up / down's: on to 5
+    EXPECT_EQ(page.value(aimX), "Axis 5");
+    EXPECT_EQ(settingLines(userFileText()), "[joystick]\naimX=5\npause=2\n");
+}
+
+TEST_F(SettingsPageTest, APadRowTakesTheNextButtonUnlessAnotherPadActionHasIt) {
+    const std::size_t fire = SettingsPage::kFirstPad + 4;
+    page.select(fire);
+    page.activate();
+    ASSERT_TRUE(page.capturingPad());
+    EXPECT_EQ(page.value(fire), "...");
+    page.capturePad(true, 2); // an axis: not for a button row
+    EXPECT_TRUE(page.capturingPad());
+    page.capturePad(false, 3);
+    EXPECT_FALSE(page.capturing());
+    EXPECT_TRUE(page.messageIsError());
+    EXPECT_EQ(page.message(), "Button 4 is already Pad new game");
+    EXPECT_EQ(systemSettings.joystick.fire, 5);
+
+    page.activate();
+    page.capturePad(false, 0); // fire may have button 1: it acts in play only
+    EXPECT_EQ(systemSettings.joystick.fire, 0);
+    EXPECT_EQ(page.message(), "Pad fire is Button 1 now");
+    EXPECT_EQ(settingLines(userFileText()), "[joystick]\nfire=1\n");
+}
+
+TEST_F(SettingsPageTest, TheDeadZoneStepsWithinZeroToAHalfAndResetBringsTheLayoutBack) {
+    page.select(SettingsPage::kDeadZone);
+    EXPECT_EQ(page.value(SettingsPage::kDeadZone), "0.10");
+    page.step(1);
+    EXPECT_FLOAT_EQ(systemSettings.joystick.deadZone, 0.15f);
+    EXPECT_EQ(settingLines(userFileText()), "[joystick]\ndeadzone=0.15\n");
+    for (int i = 0; i < 20; ++i) {
+        page.step(1);
+    }
+    EXPECT_FLOAT_EQ(systemSettings.joystick.deadZone, 0.5f);
+    for (int i = 0; i < 8; ++i) {
+        page.step(-1);
+    }
+    EXPECT_EQ(page.value(SettingsPage::kDeadZone), "0.10");
+    EXPECT_EQ(settingLines(userFileText()), "") << "the game's own dead zone is no change";
+
+    page.select(SettingsPage::kFirstPad);
+    page.unbind();
+    EXPECT_EQ(systemSettings.joystick.moveX, -1);
+    page.select(SettingsPage::kReset);
+    page.activate();
+    EXPECT_EQ(systemSettings.joystick, JoystickLayout{});
+    EXPECT_EQ(settingLines(userFileText()), "");
+}
+
+// A hand-written [joystick] section: what is no pad's axis or button, or a
+// dead zone beyond a half, is told in one line each and the game's own is
+// used; the rest is taken.
+TEST_F(SettingsPageTest, ABadPadValueInThePlayersFileIsToldAndTheGamesOwnUsed) {
+    writeUserFile("[joystick]\nfire=40\naimX=-2\ndeadzone=0.9\nquit=2\n");
+    captureConsole();
+    readSystemSettings();
+    const std::string console = capturedConsole();
+    const JoystickLayout& layout = systemSettings.joystick;
+    EXPECT_EQ(layout.fire, 5);
+    EXPECT_EQ(layout.aimX, 2);
+    EXPECT_FLOAT_EQ(layout.deadZone, 0.1f);
+    EXPECT_EQ(layout.quit, 1);
+    EXPECT_NE(console.find("[joystick] fire = 40 is not a button from 0 to 16; the game's own is "
+                           "used."),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find("[joystick] aimX = -2 is not an axis from 0 to 8"), std::string::npos)
+        << console;
+    EXPECT_NE(console.find("[joystick] deadzone = 0.9 is out of range (0 to 0.5)"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find(userFile()), std::string::npos) << "the line names the player's file";
 }
