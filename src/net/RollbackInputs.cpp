@@ -94,10 +94,11 @@ std::uint64_t RollbackInputs::confirmed() const {
 }
 
 double RollbackInputs::advantage() const {
-    // The other side made its newest input for the step after the last it
-    // ran plus its delay, and has run on for half a round trip since.
-    const double theirs = static_cast<double>(newestSeen_) - static_cast<double>(localDelay_) -
-                          1.0 + roundTrip_.ms() * 0.5 * kStepsPerMs;
+    // The other side sends a batch after its frame's steps, when it has
+    // made its inputs up to the last step it ran plus its delay; it has run
+    // on for half a round trip since.
+    const double theirs = static_cast<double>(newestSeen_) - static_cast<double>(localDelay_) +
+                          roundTrip_.ms() * 0.5 * kStepsPerMs;
     return static_cast<double>(executed_) - theirs;
 }
 

@@ -6,15 +6,16 @@
 // - both sides confirm the same inputs for every step (each side's own half
 //   is the truth, so an uncorrected prediction shows as a difference), and
 //   the same world digest at every exchange (every 60th step);
-// - a world run straight through with those inputs reaches the same digests,
-//   and the same whole saved state at the last step compared;
-// - the confirmed game, written as a replay, verifies.
+// - the confirmed game, written as a replay, verifies: a world run straight
+//   through with those inputs meets every confirmed digest, and ends in the
+//   whole saved state both sides confirmed at the last step.
 //
 // One process has one game world: while one side runs its frame, the other
 // side's world waits in its newest snapshot, and is put back before its own
 // frame. Time is simulated: frames and the link follow one clock.
 
 #include "PlaySupport.h"
+#include "kit/Console.h"
 #include "main/ReplayCheck.h"
 #include "net/NetMessage.h"
 #include "netgame/RollbackSession.h"
@@ -83,13 +84,18 @@ StepInput joinerInput(std::uint64_t frame) {
     return s;
 }
 
+// A round trip, the share lost each way, and a stall.
 struct LinkCase {
-    const char* name;
+    const char* name; // the test's name
     double roundTripMs;
     double loss; // share of datagrams lost, each way
     double stallAt = -1.0;
     double stallSeconds = 0.0; // nothing gets through either way meanwhile
 };
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // One way of the link: each datagram is delayed by half the round trip
 // give or take a jitter (so they overtake each other), or lost.
@@ -161,7 +167,7 @@ struct Side {
     double rerunPerFrameMost = 0.0;
 };
 
-class RollbackLinkTest : public PlayTest {
+class RollbackLinkTest : public PlayTest, public testing::WithParamInterface<LinkCase> {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
@@ -196,23 +202,6 @@ protected:
     Side* current_ = nullptr;
 };
 
-// The world run straight through with `frames`: its digests, and its whole
-// state at the end.
-std::vector<std::uint64_t> runStraight(const WorldSnapshot& start,
-                                       const std::vector<FrameInput>& frames,
-                                       std::uint64_t& state) {
-    EXPECT_TRUE(gameWorld.restore(start));
-    std::vector<std::uint64_t> digests;
-    for (const FrameInput& frame : frames) {
-        const std::vector<std::uint64_t> due = playState.playInput(frame, false);
-        digests.insert(digests.end(), due.begin(), due.end());
-    }
-    WorldSnapshot end;
-    gameWorld.save(end);
-    state = snapshotDigest(end);
-    return digests;
-}
-
 std::string firstDifference(const std::vector<FrameInput>& a, const std::vector<FrameInput>& b) {
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         if (!(a[i] == b[i])) {
@@ -222,122 +211,122 @@ std::string firstDifference(const std::vector<FrameInput>& a, const std::vector<
     return a.size() == b.size() ? "" : "their lengths";
 }
 
-TEST_F(RollbackLinkTest, BothSidesConfirmTheGameRunStraightThrough) {
-    const LinkCase cases[] = {
-        {"0 ms", 0.0, 0.0},
-        {"0 ms, 5 % lost", 0.0, 0.05},
-        {"50 ms", 50.0, 0.0},
-        {"50 ms, 5 % lost", 50.0, 0.05},
-        {"100 ms", 100.0, 0.0},
-        {"100 ms, 5 % lost", 100.0, 0.05},
-        {"200 ms", 200.0, 0.0},
-        {"200 ms, 5 % lost", 200.0, 0.05},
-        {"100 ms, stalled 2 s", 100.0, 0.0, 40.0, 2.0},
-    };
+TEST_P(RollbackLinkTest, BothSidesConfirmTheGameRunStraightThrough) {
+    const LinkCase& c = GetParam();
     TempDir dir;
-    for (const LinkCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(gameWorld.restore(start_));
-        current_ = nullptr;
-        // The joiner's display runs at another rate and phase, and its clock
-        // a little slow: the time sync must keep the two together.
-        auto host = std::make_unique<Side>(RollbackInputs::Side::Host, 60.0, 0.0, 1.0, hostInput);
-        auto joiner =
-            std::make_unique<Side>(RollbackInputs::Side::Joiner, 59.8, 0.37, 0.997, joinerInput);
-        Wire toHost;
-        Wire toJoiner;
-        int seed = 1;
-        for (Wire* wire : {&toHost, &toJoiner}) {
-            wire->random.seed(static_cast<unsigned>(seed++));
-            wire->delay = c.roundTripMs / 2000.0;
-            wire->jitter = wire->delay * 0.2;
-            wire->loss = c.loss;
-            wire->downFrom = c.stallAt;
-            wire->downUntil = c.stallAt + c.stallSeconds;
+    ConsoleMute mute; // the enemies' trace lines, thousands of them
+    // The joiner's display runs at another rate and phase, and its clock
+    // a little slow: the time sync must keep the two together.
+    auto host = std::make_unique<Side>(RollbackInputs::Side::Host, 60.0, 0.0, 1.0, hostInput);
+    auto joiner =
+        std::make_unique<Side>(RollbackInputs::Side::Joiner, 59.8, 0.37, 0.997, joinerInput);
+    Wire toHost;
+    Wire toJoiner;
+    int seed = 1;
+    for (Wire* wire : {&toHost, &toJoiner}) {
+        wire->random.seed(static_cast<unsigned>(seed++));
+        wire->delay = c.roundTripMs / 2000.0;
+        wire->jitter = wire->delay * 0.2;
+        wire->loss = c.loss;
+        wire->downFrom = c.stallAt;
+        wire->downUntil = c.stallAt + c.stallSeconds;
+    }
+    // Long enough for the steps at the slower side's pace, the stall and
+    // the pause, with a wide margin: a game that never gets there fails.
+    const double until = static_cast<double>(kSteps) / 55.0 + c.stallSeconds + 30.0;
+    double now = 0.0;
+    while (host->frames.size() < kSteps || joiner->frames.size() < kSteps) {
+        now = std::min(host->nextFrameAt(), joiner->nextFrameAt());
+        ASSERT_LT(now, until) << "confirmed " << host->frames.size() << " and "
+                              << joiner->frames.size() << " steps";
+        if (host->nextFrameAt() <= joiner->nextFrameAt()) {
+            frameOf(*host, toHost, toJoiner, now);
+        } else {
+            frameOf(*joiner, toJoiner, toHost, now);
         }
-        // Long enough for the steps at the slower side's pace, the stall and
-        // the pause, with a wide margin: a game that never gets there fails.
-        const double until = static_cast<double>(kSteps) / 55.0 + c.stallSeconds + 30.0;
-        double now = 0.0;
-        while (host->frames.size() < kSteps || joiner->frames.size() < kSteps) {
-            now = std::min(host->nextFrameAt(), joiner->nextFrameAt());
-            ASSERT_LT(now, until) << "confirmed " << host->frames.size() << " and "
-                                  << joiner->frames.size() << " steps";
-            if (host->nextFrameAt() <= joiner->nextFrameAt()) {
-                frameOf(*host, toHost, toJoiner, now);
-            } else {
-                frameOf(*joiner, toJoiner, toHost, now);
-            }
-            ASSERT_FALSE(HasFailure());
-        }
-        host->frames.resize(kSteps);
-        joiner->frames.resize(kSteps);
-        const std::size_t exchanges = kSteps / kDigestEvery;
-        host->digests.resize(exchanges);
-        joiner->digests.resize(exchanges);
-
-        EXPECT_EQ(firstDifference(host->frames, joiner->frames), "")
-            << "the two sides confirmed other inputs";
-        EXPECT_EQ(host->digests, joiner->digests);
-        std::uint64_t straightState = 0;
-        const std::vector<std::uint64_t> straight =
-            runStraight(start_, host->frames, straightState);
-        current_ = nullptr;
-        EXPECT_EQ(straight, host->digests) << "the confirmed world is not the one run straight";
-        EXPECT_EQ(straightState, host->lastState);
-        EXPECT_EQ(straightState, joiner->lastState);
-
-        const auto& hf = host->session.figures();
-        const auto& jf = joiner->session.figures();
-        if (c.roundTripMs >= 50.0) {
-            // Inputs change every few frames and take longer than the delay
-            // to come: predictions fail, and were put right above.
-            EXPECT_GT(hf.rollbacks, 0u);
-            EXPECT_GT(jf.rollbacks, 0u);
-        }
-        const double seconds = now;
-        for (const auto* side : {host.get(), joiner.get()}) {
-            const auto& f = side->session.figures();
-            std::printf(
-                "%-22s %-6s rollbacks/s %5.1f  re-run mean %4.2f most %2llu  "
-                "re-run ms/frame mean %6.3f most %6.3f  waiting frames %llu  "
-                "skipped %llu\n",
-                c.name, side == host.get() ? "host" : "joiner",
-                static_cast<double>(f.rollbacks) / seconds,
-                f.rollbacks ? static_cast<double>(f.stepsRerun) / static_cast<double>(f.rollbacks)
-                            : 0.0,
-                static_cast<unsigned long long>(f.mostRerun),
-                1000.0 * f.rerunSeconds / static_cast<double>(side->framesRun),
-                1000.0 * side->rerunPerFrameMost, static_cast<unsigned long long>(f.framesWaiting),
-                static_cast<unsigned long long>(f.stepsSkipped));
-        }
-        std::printf("%-22s bytes/s to host %.0f, to joiner %.0f\n", c.name,
-                    static_cast<double>(toHost.bytes) / seconds,
-                    static_cast<double>(toJoiner.bytes) / seconds);
-
-        // The confirmed game as a replay, checked as the game checks one.
-        ReplayWriter writer(kStart.seed, kStart.firstEntityId, rulesDigest());
-        for (std::size_t i = 0; i < host->frames.size(); ++i) {
-            const std::uint64_t step = i + 1;
-            std::vector<std::uint64_t> due;
-            if (step % kDigestEvery == 0) {
-                due.push_back(host->digests[step / kDigestEvery - 1]);
-            }
-            ASSERT_TRUE(writer.add(host->frames[i], due));
-        }
-        const std::string path = dir / "confirmed.cvreplay";
-        ASSERT_TRUE(writer.save(path));
-        std::unique_ptr<ReplayPlayback> playback = openReplay(path);
-        ASSERT_TRUE(playback);
-        playState.watch(std::move(playback));
-        enterWithSeed(0); // seeded and numbered as the file says
-        playReplayUnseen();
-        EXPECT_FALSE(playState.playback()->firstDifference())
-            << playState.playback()->differenceLine();
-        EXPECT_EQ(playState.gameSteps(), kSteps);
-        playState.watch(nullptr);
         ASSERT_FALSE(HasFailure());
     }
+    host->frames.resize(kSteps);
+    joiner->frames.resize(kSteps);
+    const std::size_t exchanges = kSteps / kDigestEvery;
+    host->digests.resize(exchanges);
+    joiner->digests.resize(exchanges);
+
+    EXPECT_EQ(firstDifference(host->frames, joiner->frames), "")
+        << "the two sides confirmed other inputs";
+    EXPECT_EQ(host->digests, joiner->digests);
+
+    const auto& hf = host->session.figures();
+    const auto& jf = joiner->session.figures();
+    if (c.roundTripMs / 2.0 > kLocalDelay * 1000.0 / 60.0) {
+        // The inputs take longer to come than the local delay gives them and
+        // change every few frames: predictions failed, and were put right.
+        EXPECT_GT(hf.rollbacks, 0u);
+        EXPECT_GT(jf.rollbacks, 0u);
+    }
+    const double seconds = now;
+    for (const auto* side : {host.get(), joiner.get()}) {
+        const auto& f = side->session.figures();
+        std::printf(
+            "%-22s %-6s rollbacks/s %5.1f  re-run mean %4.2f most %2llu  "
+            "re-run ms/frame mean %6.3f most %6.3f  waiting frames %llu  "
+            "skipped %llu\n",
+            c.name, side == host.get() ? "host" : "joiner",
+            static_cast<double>(f.rollbacks) / seconds,
+            f.rollbacks ? static_cast<double>(f.stepsRerun) / static_cast<double>(f.rollbacks)
+                        : 0.0,
+            static_cast<unsigned long long>(f.mostRerun),
+            1000.0 * f.rerunSeconds / static_cast<double>(side->framesRun),
+            1000.0 * side->rerunPerFrameMost, static_cast<unsigned long long>(f.framesWaiting),
+            static_cast<unsigned long long>(f.stepsSkipped));
+    }
+    std::printf("%-22s bytes/s to host %.0f, to joiner %.0f\n", c.name,
+                static_cast<double>(toHost.bytes) / seconds,
+                static_cast<double>(toJoiner.bytes) / seconds);
+
+    // The confirmed game as a replay, checked as the game checks one: a
+    // world run straight through with the confirmed inputs must meet
+    // every confirmed digest, and end in the whole state both sides
+    // confirmed.
+    ReplayWriter writer(kStart.seed, kStart.firstEntityId, rulesDigest());
+    for (std::size_t i = 0; i < host->frames.size(); ++i) {
+        const std::uint64_t step = i + 1;
+        std::vector<std::uint64_t> due;
+        if (step % kDigestEvery == 0) {
+            due.push_back(host->digests[step / kDigestEvery - 1]);
+        }
+        ASSERT_TRUE(writer.add(host->frames[i], due));
+    }
+    const std::string path = dir / "confirmed.cvreplay";
+    ASSERT_TRUE(writer.save(path));
+    std::unique_ptr<ReplayPlayback> playback = openReplay(path);
+    ASSERT_TRUE(playback);
+    playState.watch(std::move(playback));
+    enterWithSeed(0); // seeded and numbered as the file says
+    playReplayUnseen();
+    EXPECT_FALSE(playState.playback()->firstDifference()) << playState.playback()->differenceLine();
+    EXPECT_EQ(playState.gameSteps(), kSteps);
+    WorldSnapshot end;
+    gameWorld.save(end);
+    EXPECT_EQ(snapshotDigest(end), host->lastState);
+    EXPECT_EQ(snapshotDigest(end), joiner->lastState);
+    playState.watch(nullptr);
 }
+
+const LinkCase kLinks[] = {
+    {"0ms", 0.0, 0.0},
+    {"0ms_5pc_lost", 0.0, 0.05},
+    {"50ms", 50.0, 0.0},
+    {"50ms_5pc_lost", 50.0, 0.05},
+    {"100ms", 100.0, 0.0},
+    {"100ms_5pc_lost", 100.0, 0.05},
+    {"200ms", 200.0, 0.0},
+    {"200ms_5pc_lost", 200.0, 0.05},
+    {"100ms_stalled_2s", 100.0, 0.0, 40.0, 2.0},
+};
+INSTANTIATE_TEST_SUITE_P(Links, RollbackLinkTest, testing::ValuesIn(kLinks),
+                         [](const testing::TestParamInfo<LinkCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
