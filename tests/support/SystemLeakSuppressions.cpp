@@ -13,3 +13,18 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libdbus-1.so\n"
            "leak:vorbis_info_init\n";
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+// SDL unloads the X and OpenGL libraries it opened when video stops. What
+// such a library keeps in its own globals until the process ends is then
+// held by nothing LeakSanitizer can see, and its allocation stack ends in an
+// "<unknown module>" that no suppression above can name: under load, a
+// window opened twice (once refused for its samples) showed it in half the
+// runs. Keeping every library loaded lets the stacks name SDL, and the
+// suppressions then hold. The game itself never runs with this.
+extern "C" int dlclose(void*) {
+    return 0;
+}
+#endif
