@@ -285,11 +285,12 @@ joiner_ship_at() {
     python3 "$(dirname "${BASH_SOURCE[0]}")/picture.py" centroid "$WORK/joiner-$1.png" green 0 0 1 1
 }
 
-# The joiner's ship, held to the key $1 (w, a, s or d) for 0.4 s, moved that
-# way on its screen by at least 5 pixels. With no key given, the one away
-# from the middle (where the black hole pulls and swallows), across if there
-# is room before the wall, else up or down, else in; the key pressed is left
-# in MOVED_KEY.
+# The joiner's ship, held to the key $1 (w, a, s or d), moved that way on its
+# screen by at least 5 pixels within 4 s of holding it (a loaded machine
+# draws few frames a second, and the ship may still be coasting the other way
+# from the key before). With no key given, the one away from the middle
+# (where the black hole pulls and swallows), across if there is room before
+# the wall, else up or down, else in; the key pressed is left in MOVED_KEY.
 expect_joiner_moves() {
     local key=${1:-} x0 y0 n0 x1 y1 n1 moved
     read -r x0 y0 n0 < <(joiner_ship_at "before-${key:-first}")
@@ -309,18 +310,23 @@ expect_joiner_moves() {
             [ "$x0" -lt 320 ] || key=a
         fi
     fi
+    local held_from=$SECONDS
     DISPLAY=$JOIN_DISPLAY xdotool keydown "$key"
-    sleep 0.4
+    while :; do
+        sleep 0.3
+        read -r x1 y1 n1 < <(joiner_ship_at "after-$key")
+        [ "${n1:-0}" -ge 20 ] || break
+        case $key in
+        d) moved=$((x1 - x0)) ;;
+        a) moved=$((x0 - x1)) ;;
+        s) moved=$((y1 - y0)) ;;
+        *) moved=$((y0 - y1)) ;;
+        esac
+        [ "$moved" -lt 5 ] && [ $((SECONDS - held_from)) -lt 4 ] || break
+    done
     DISPLAY=$JOIN_DISPLAY xdotool keyup "$key"
-    read -r x1 y1 n1 < <(joiner_ship_at "after-$key")
-    echo "the joiner's ship, held to '$key' for 0.4 s: from ($x0, $y0) to ($x1, $y1)"
+    echo "the joiner's ship, held to '$key' for $((SECONDS - held_from)) s: from ($x0, $y0) to ($x1, $y1)"
     [ "${n1:-0}" -ge 20 ] || network_fail "the joiner's ship was gone after '$key'"
-    case $key in
-    d) moved=$((x1 - x0)) ;;
-    a) moved=$((x0 - x1)) ;;
-    s) moved=$((y1 - y0)) ;;
-    *) moved=$((y0 - y1)) ;;
-    esac
     [ "$moved" -ge 5 ] || network_fail "the joiner's ship moved $moved pixels the way of '$key'"
     MOVED_KEY=$key
 }

@@ -39,12 +39,15 @@ read -r shipX shipY found < <(measure centroid after_move cyan ${FIELD//,/ })
 aim_and_look() {
     xdotool mousemove --window "$WINDOW" "$shipX" "$2"
     sleep "$3"
-    for ((try = 0; try < 4; try++)); do
+    # On a slow machine the bolts fired the other way before may still be
+    # in flight at the first look: look again until they have gone.
+    for ((try = 0; try < 6; try++)); do
         capture "$1"
         read -r on_up on_down _ < <(measure bolts "$1")
-        [ "$1" = up ] && [ "$on_up" -ge 10 ] && break
-        [ "$1" = down ] && [ "$on_down" -ge 10 ] && break
+        [ "$1" = up ] && [ "$on_up" -ge 10 ] && [ $((on_down * 2)) -lt "$on_up" ] && break
+        [ "$1" = down ] && [ "$on_down" -ge 10 ] && [ $((on_up * 2)) -lt "$on_down" ] && break
     done
+    return 0 # the caller judges what was seen last
 }
 xdotool mousedown 1
 aim_and_look up 40 0.6
