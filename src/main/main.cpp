@@ -56,14 +56,17 @@ int main(int argc, char** argv) {
         break;
     }
     // The network game lives as long as the play state runs; a game that
-    // cannot host or join says why and is the local game.
+    // cannot host or join says why, on the console and on the screen, and is
+    // the local game.
     NetworkGame network;
     const auto port =
         static_cast<std::uint16_t>(line.port != 0 ? line.port : systemSettings.net_port);
     const auto timeoutMs = static_cast<std::uint32_t>(systemSettings.net_timeout * 1000.0f);
-    if ((line.mode == CommandLine::Mode::Host && network.host(port, timeoutMs)) ||
-        (line.mode == CommandLine::Mode::Join &&
-         network.join(line.address, port, line.code, timeoutMs))) {
+    if (line.mode == CommandLine::Mode::Host) {
+        network.host(port, timeoutMs);
+        playState.setSharedGame(&network);
+    } else if (line.mode == CommandLine::Mode::Join) {
+        network.join(line.address, port, line.code, timeoutMs);
         playState.setSharedGame(&network);
     }
     stateMachine.setEventSource(&eventSource);

@@ -80,6 +80,13 @@ constexpr float kInviteMenuY = 229.0f;
 constexpr float kWaitingSize = 20.0f;
 constexpr float kWaitingX = 400.0f;
 constexpr float kWaitingY = 280.0f;
+// Long enough to read twice; the lines are cut between words at this many
+// characters, which the notice's size fits across the screen.
+constexpr double kNoticeSeconds = 10.0;
+constexpr float kNoticeSize = 16.0f;
+constexpr float kNoticeY = 330.0f;
+constexpr float kNoticeLineGap = 24.0f;
+constexpr std::size_t kNoticeColumns = 58;
 
 const char* refusalText(net::RefusalReason reason) {
     switch (reason) {
@@ -121,7 +128,10 @@ bool NetworkGame::host(std::uint16_t port, std::uint32_t timeoutMs) {
     code_ = net::makeInvitationCode();
     std::string error;
     if (!link_.listen(port, net::kLargestMessage, code_, error)) {
-        consoleLine("Cannot host a network game: " + error + ".");
+        const std::string line = "Cannot host a network game: " + error + ".";
+        consoleLine(line);
+        showNotice(line);
+        stage_ = Stage::Ended;
         return false;
     }
     port_ = link_.port() != 0 ? link_.port() : port;
@@ -147,7 +157,10 @@ bool NetworkGame::join(const std::string& address, std::uint16_t port, std::uint
     std::string error;
     partner_ = link_.connect(address, port, net::kLargestMessage, code, error);
     if (!partner_) {
-        consoleLine("Cannot join " + partnerName_ + ": " + error + ".");
+        const std::string line = "Cannot join " + partnerName_ + ": " + error + ".";
+        consoleLine(line);
+        showNotice(line);
+        stage_ = Stage::Ended;
         return false;
     }
     net::NetLink::setTimeout(partner_, timeoutMs_ + kEnetGraceMs);
@@ -803,6 +816,7 @@ void NetworkGame::checkSilence() {
 
 void NetworkGame::endSharing(Ending ending, const std::string& line) {
     consoleLine(line);
+    showNotice(line);
     const bool shared = stage_ == Stage::Sharing && lockstep_ != nullptr;
     if (shared) {
         printFigures();
@@ -855,6 +869,15 @@ void NetworkGame::endSharing(Ending ending, const std::string& line) {
     }
     stage_ = Stage::Ended;
     link_.close();
+}
+
+void NetworkGame::showNotice(const std::string& line) {
+    notice_ = line;
+    noticeUntil_ = Clock::now() + kNoticeSeconds;
+}
+
+std::string NetworkGame::notice() const {
+    return Clock::now() < noticeUntil_ ? notice_ : std::string();
 }
 
 void NetworkGame::printFigures() {
@@ -996,10 +1019,35 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     invite_.setText(invite);
     invite_.centreOrigin();
     invite_.setPose(kInviteX, onMenu ? kInviteMenuY : kInviteY, 0.0f);
+
+    // The notice, cut between words into the lines it has; a word longer
+    // than a line (an address) is cut where the line ends.
+    std::string rest = notice();
+    for (std::size_t index = 0; index < noticeLines_.size(); ++index) {
+        TextLabel& label = noticeLines_[index];
+        std::string text;
+        if (!rest.empty()) {
+            std::size_t cut = rest.size();
+            if (cut > kNoticeColumns && index + 1 < noticeLines_.size()) {
+                const std::size_t space = rest.rfind(' ', kNoticeColumns);
+                cut = space == std::string::npos || space == 0 ? kNoticeColumns : space;
+            }
+            text = rest.substr(0, cut);
+            rest = cut < rest.size() && rest[cut] == ' ' ? rest.substr(cut + 1) : rest.substr(cut);
+        }
+        label.setFont(font, kNoticeSize);
+        label.setColour(1.0f, 0.85f, 0.45f, 1.0f);
+        label.setText(text);
+        label.centreOrigin();
+        label.setPose(kWaitingX, kNoticeY + kNoticeLineGap * static_cast<float>(index), 0.0f);
+    }
 }
 
 void NetworkGame::addTo(DisplayList& overlay) {
     status_.addTo(overlay);
     invite_.addTo(overlay);
     waiting_.addTo(overlay);
+    for (TextLabel& line : noticeLines_) {
+        line.addTo(overlay);
+    }
 }

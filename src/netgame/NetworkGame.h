@@ -35,6 +35,7 @@
 #include "netgame/JoinerControls.h"
 #include "world/SharedGame.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -79,6 +80,9 @@ public:
 
     Role role() const { return role_; }
     Stage stage() const { return stage_; }
+    // Why the network game ended or could not begin, as the screen shows it
+    // for a while after; empty once it has gone.
+    std::string notice() const;
     std::uint32_t invitationCode() const { return code_; }
     const net::NetLink& link() const { return link_; }
 
@@ -177,4 +181,10 @@ private:
     TextLabel status_;  // a line under the frame rate
     TextLabel invite_;  // the host's addresses, port and code, until a joiner comes
     TextLabel waiting_; // across the middle while waiting
+    // Why the network game ended, in a few lines under the middle: a player
+    // who started the game from the desktop has no console to read it on.
+    std::string notice_;
+    double noticeUntil_ = 0.0; // Clock::now() when it goes
+    std::array<TextLabel, 3> noticeLines_;
+    void showNotice(const std::string& line);
 };

@@ -240,9 +240,23 @@ TEST_F(NetworkJoiner, AHostOfAnotherBuildIsRefused) {
                             NetworkGame::build() + "-other"),
               std::string::npos)
         << console_;
+    // The screen says it too, for a player with no console to read.
+    EXPECT_EQ(network_->notice().rfind("Cannot join 127.0.0.1:", 0), 0u) << network_->notice();
     play(host, 20, [&] { return host.refusal().has_value(); });
     EXPECT_EQ(host.refusal(), net::RefusalReason::Build);
     EXPECT_TRUE(savedReplays().empty()); // nothing of the host's game was played
+}
+
+// A port already taken: the game says why on its screen as on its console,
+// and plays on as the local game.
+TEST_F(NetworkJoiner, AHostThatCannotHostSaysWhyOnTheScreen) {
+    ScriptedHost taken(Host::Honest);
+    NetworkGame network;
+    EXPECT_FALSE(network.host(taken.port(), 5000));
+    EXPECT_EQ(network.stage(), NetworkGame::Stage::Ended);
+    EXPECT_EQ(network.notice().rfind("Cannot host a network game: ", 0), 0u) << network.notice();
+    EXPECT_TRUE(network.allowsNewGame());
+    network.close();
 }
 
 // The host's game and the joiner's part ways, or the host leaves: the joiner
@@ -294,6 +308,7 @@ TEST_F(NetworkJoiner, TheJoinerPartedFromTheHostKeepsItsReplayAndPlaysOnAlone) {
             EXPECT_EQ(keyboardMouseController.direction.x, 0.0f);
         }
         EXPECT_NE(console_.find(parting.line), std::string::npos) << console_;
+        EXPECT_EQ(network_->notice().rfind(parting.line, 0), 0u) << network_->notice();
         EXPECT_NE(console_.find("This game's replay is saved as " + dir_.path()), std::string::npos)
             << console_;
         const std::vector<std::string> saved = savedReplays();
