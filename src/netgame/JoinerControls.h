@@ -7,7 +7,10 @@
 // once a frame `read` turns them into the second ship's controls: the
 // movement keys as the first player's (opposite keys cancel, any one gives
 // full speed), the pointer as a world point, the heading from the ship to
-// it, the left button the normal shot and the right one the big shot.
+// it, the left button the normal shot and the right one the big shot. A pad
+// steers it as it steers the second ship of a local game: its movement stick
+// while out of its dead zone (else the keys), its aiming stick turning the
+// ship when it points clearly, and its fire and rockets buttons as the mouse's.
 
 #include "kit/Vector2.h"
 #include "replay/FrameInput.h"
@@ -29,7 +32,10 @@ public:
 
 private:
     Vector2 stick_;
-    Vector2 pointer_; // window pixels
+    Vector2 padMove_; // the pad's sticks, -1 to 1 on each axis
+    Vector2 padAim_;
+    bool padAimed_ = false; // the pad, not the pointer, aimed last
+    Vector2 pointer_;       // window pixels
     bool pointerSeen_ = false;
     float heading_ = 0.0f;
     bool trigger_ = false;

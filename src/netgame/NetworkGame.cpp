@@ -1,6 +1,7 @@
 #include "netgame/NetworkGame.h"
 
 #include "app/InputEvent.h"
+#include "app/JoystickEvents.h"
 #include "app/KeyboardEvent.h"
 #include "app/SystemSettings.h"
 #include "audio/SoundSystem.h"
@@ -945,10 +946,28 @@ bool NetworkGame::handleEvent(const InputEvent& event) {
     if (stage_ != Stage::Sharing && stage_ != Stage::CatchingUp) {
         return false;
     }
-    if (event.isActive() || event.isJoystickAxis() || event.isJoystickButton()) {
-        // No pause when the window loses the focus (the other player plays
-        // on), and the second ship is the joiner's, not a local joystick's.
-        return true;
+    if (event.isActive()) {
+        return true; // no pause when the window loses the focus: the other player plays on
+    }
+    if (event.isJoystickAxis() || event.isJoystickButton()) {
+        // The second ship is the joiner's: its pad steers it, as its keys do,
+        // and the host's pad steers nothing. The host's pad pauses, and quits
+        // from the menu, as its keys do.
+        if (role_ == Role::Joiner) {
+            controls_.handleEvent(event);
+            return true;
+        }
+        const JoystickLayout& pad = systemSettings.joystick;
+        const bool button = event.isJoystickButton();
+        const std::int32_t index =
+            button ? static_cast<const JoystickButtonEvent&>(event).button() : -1;
+        if (button && stage_ == Stage::Sharing && index == pad.togglePlayer2) {
+            if (static_cast<const JoystickButtonEvent&>(event).pressed()) {
+                refuse(net::RefusalReason::LetGo, "You let the second player go.");
+            }
+            return true;
+        }
+        return !(button && (index == pad.pause || index == pad.quit));
     }
     if (key) {
         const std::int32_t code = key->keyCode();

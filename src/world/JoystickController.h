@@ -16,10 +16,6 @@
 class JoystickController : public ShipController {
 public:
     bool handleEvent(const InputEvent& event) override;
-
-private:
-    void setDirectionFromStick();
-    void setAimFromStick();
 };
 
 extern JoystickController joystickController;

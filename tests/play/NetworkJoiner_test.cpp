@@ -10,6 +10,7 @@
 // focus) change nothing.
 
 #include "PlaySupport.h"
+#include "app/JoystickEvents.h"
 #include "app/SystemSettings.h"
 #include "app/WindowEvents.h"
 #include "entities/PlayerShip.h"
@@ -333,38 +334,61 @@ TEST_F(NetworkJoiner, TheJoinersKeysAndButtonsSteerTheSecondShipInTheHostsSteps)
     ASSERT_TRUE(sharing()) << console_;
     ASSERT_TRUE(playState.player2());
 
-    // The keys and buttons, as the host's steps have them D steps later.
+    // The keys, buttons and the pad, as the host's steps have them D steps
+    // later. The pad's full deflection reads as 32767 of 32768. The weapon
+    // chosen stays chosen when its button is let go.
+    enum class Source { Key, Mouse, PadAxis, PadButton };
     struct Control {
         const char* name;
-        int key; // or a mouse button
-        bool mouse;
+        Source source;
+        int index;   // the key, mouse button, or the pad's axis or button
+        float value; // of an axis held
         Vector2 direction;
         bool trigger;
         bool bigShot;
     };
+    const JoystickLayout& pad = systemSettings.joystick;
     const Control controls[] = {
-        {"right", SDLK_d, false, Vector2(1.0f, 0.0f), false, false},
-        {"up", SDLK_w, false, Vector2(0.0f, -1.0f), false, false},
-        {"left", SDLK_a, false, Vector2(-1.0f, 0.0f), false, false},
-        {"down", SDLK_s, false, Vector2(0.0f, 1.0f), false, false},
-        {"left button", MouseButtonEvent::kLeft, true, Vector2(), true, false},
-        {"right button", MouseButtonEvent::kRight, true, Vector2(), true, true},
+        {"right", Source::Key, SDLK_d, 0.0f, Vector2(1.0f, 0.0f), false, false},
+        {"up", Source::Key, SDLK_w, 0.0f, Vector2(0.0f, -1.0f), false, false},
+        {"left", Source::Key, SDLK_a, 0.0f, Vector2(-1.0f, 0.0f), false, false},
+        {"down", Source::Key, SDLK_s, 0.0f, Vector2(0.0f, 1.0f), false, false},
+        {"pad stick right", Source::PadAxis, pad.moveX, 1.0f, Vector2(1.0f, 0.0f), false, false},
+        {"pad stick up", Source::PadAxis, pad.moveY, -1.0f, Vector2(0.0f, -1.0f), false, false},
+        {"left button", Source::Mouse, MouseButtonEvent::kLeft, 0.0f, Vector2(), true, false},
+        {"right button", Source::Mouse, MouseButtonEvent::kRight, 0.0f, Vector2(), true, true},
+        {"pad fire", Source::PadButton, pad.fire, 0.0f, Vector2(), true, false},
+        {"pad rockets", Source::PadButton, pad.rockets, 0.0f, Vector2(), true, true},
     };
     const auto lastRan = [&] { return host.ran().back().players[1]; };
     const auto act = [&](const Control& control, bool down) {
-        if (control.mouse) {
+        switch (control.source) {
+        case Source::Key:
+            press(control.index, down);
+            break;
+        case Source::Mouse: {
             MouseButtonEvent event;
-            playState.handleEvent(buttonEvent(event, down, control.key));
-        } else {
-            press(control.key, down);
+            playState.handleEvent(buttonEvent(event, down, control.index));
+            break;
+        }
+        case Source::PadAxis: {
+            JoystickAxisEvent event;
+            playState.handleEvent(axisEvent(event, control.index, down ? control.value : 0.0f));
+            break;
+        }
+        case Source::PadButton: {
+            JoystickButtonEvent event;
+            playState.handleEvent(joyButtonEvent(event, down, control.index));
+            break;
+        }
         }
         play(host, 2 * static_cast<int>(kInputDelay) + 10);
     };
     for (const Control& control : controls) {
         SCOPED_TRACE(control.name);
         act(control, true);
-        EXPECT_EQ(lastRan().direction.x, control.direction.x);
-        EXPECT_EQ(lastRan().direction.y, control.direction.y);
+        EXPECT_NEAR(lastRan().direction.x, control.direction.x, 1e-4f);
+        EXPECT_NEAR(lastRan().direction.y, control.direction.y, 1e-4f);
         EXPECT_EQ(lastRan().trigger, control.trigger);
         EXPECT_EQ(lastRan().bigShot, control.bigShot);
         // The host's ship is its own.
@@ -376,6 +400,18 @@ TEST_F(NetworkJoiner, TheJoinersKeysAndButtonsSteerTheSecondShipInTheHostsSteps)
         EXPECT_EQ(lastRan().direction.y, 0.0f);
         EXPECT_FALSE(lastRan().trigger);
     }
+    // The pad's aiming stick turns the ship: to the right is an angle of
+    // -pi/2 (an angle a points along (-sin a, cos a)); a touch inside its
+    // dead zone keeps the heading.
+    JoystickAxisEvent aim;
+    playState.handleEvent(axisEvent(aim, pad.aimX, 1.0f));
+    playState.handleEvent(axisEvent(aim, pad.aimY, 0.0f));
+    play(host, 2 * static_cast<int>(kInputDelay) + 10);
+    EXPECT_NEAR(lastRan().heading, -1.5707964f, 1e-4f);
+    playState.handleEvent(axisEvent(aim, pad.aimX, 0.1f));
+    playState.handleEvent(axisEvent(aim, pad.aimY, 0.1f));
+    play(host, 2 * static_cast<int>(kInputDelay) + 10);
+    EXPECT_NEAR(lastRan().heading, -1.5707964f, 1e-4f);
     EXPECT_EQ(host.refusedInputs(), 0u);
 }
 
