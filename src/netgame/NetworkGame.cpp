@@ -88,6 +88,10 @@ constexpr float kNoticeSize = 16.0f;
 constexpr float kNoticeY = 330.0f;
 constexpr float kNoticeLineGap = 24.0f;
 constexpr std::size_t kNoticeColumns = 58;
+// The notice's panel: over the menu's controls and the ships, under its lines.
+constexpr float kNoticePadding = 12.0f;
+constexpr float kNoticeFill = 0.92f;
+constexpr float kNoticePanelDepth = 0.9995f;
 
 const char* refusalText(net::RefusalReason reason) {
     switch (reason) {
@@ -1060,13 +1064,28 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
         label.centreOrigin();
         label.setPose(kWaitingX, kNoticeY + kNoticeLineGap * static_cast<float>(index), 0.0f);
     }
+    OverlayBox around{kWaitingX, kNoticeY, kWaitingX, kNoticeY};
+    for (const TextLabel& label : noticeLines_) {
+        if (!label.text().empty()) {
+            const OverlayBox box = label.bounds();
+            around = {std::min(around.left, box.left), std::min(around.top, box.top),
+                      std::max(around.right, box.right), std::max(around.bottom, box.bottom)};
+        }
+    }
+    noticePanel_.place(around.left - kNoticePadding, around.top - kNoticePadding,
+                       around.right + kNoticePadding, around.bottom + kNoticePadding);
+    noticePanel_.setOpacity(1.0f, kNoticeFill);
+    noticePanel_.setDepth(kNoticePanelDepth);
 }
 
 void NetworkGame::addTo(DisplayList& overlay) {
     status_.addTo(overlay);
     invite_.addTo(overlay);
     waiting_.addTo(overlay);
-    for (TextLabel& line : noticeLines_) {
-        line.addTo(overlay);
+    if (!noticeLines_[0].text().empty()) {
+        noticePanel_.addTo(overlay);
+        for (TextLabel& line : noticeLines_) {
+            line.addTo(overlay);
+        }
     }
 }

@@ -186,5 +186,6 @@ private:
     std::string notice_;
     double noticeUntil_ = 0.0; // Clock::now() when it goes
     std::array<TextLabel, 3> noticeLines_;
+    PanelBox noticePanel_; // behind the lines, over whatever the screen shows
     void showNotice(const std::string& line);
 };
