@@ -182,5 +182,18 @@ write("progress", [8, V] + list(struct.pack("<IQ", 4000, 600)))
 write("join-at", [9, V] + list(struct.pack("<QI", 660, 7)))
 PY
 
+# Finding games on the local network: a query and an answer.
+lan=$corpus/LanDiscovery_fuzz
+mkdir -p "$lan"
+python3 - "$lan" <<'PY'
+import struct, sys
+def write(name, data):
+    with open(f"{sys.argv[1]}/{name}.bin", "wb") as out:
+        out.write(bytes(data))
+write("query", (b"\xff\xffCQ" + bytes([1]) + struct.pack("<I", 7)).ljust(128, b"\0"))
+write("answer", b"\xff\xffCA" + bytes([1]) + struct.pack("<IIBQQ", 7, 3725, 1, 11, 22)
+      + bytes([10]) + b"kitchen-pc")
+PY
+
 ls -R "$corpus" | sed -n 1,80p
 du -sh "$corpus"

@@ -17,6 +17,20 @@ int parsePort(const std::string& text) {
     return port <= 65535 ? port : 0;
 }
 
+// ADDRESS or ADDRESS:PORT into `line`; false when it is neither (an address
+// with more than one colon is an IPv6 one, which the network game does not
+// speak).
+bool splitAddress(const std::string& text, CommandLine& line) {
+    line.address = text;
+    const std::size_t colon = line.address.rfind(':');
+    if (colon == std::string::npos) {
+        return true;
+    }
+    line.port = parsePort(line.address.substr(colon + 1));
+    line.address.resize(colon);
+    return line.port != 0 && !line.address.empty() && line.address.find(':') == std::string::npos;
+}
+
 CommandLine usage(std::string error) {
     CommandLine line;
     line.mode = CommandLine::Mode::Usage;
@@ -74,23 +88,24 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
             return usage("unexpected argument '" + arguments[4] + "'");
         }
         line.mode = Mode::Join;
-        line.address = arguments[1];
         const std::optional<std::uint32_t> code = net::parseInvitationCode(arguments[3]);
         if (!code) {
             return usage("--code takes the six characters the host shows (like K7Q-XM2), not '" +
                          arguments[3] + "'");
         }
         line.code = *code;
-        // ADDRESS:PORT; an address with more than one colon is an IPv6 one,
-        // which the network game does not speak.
-        const std::size_t colon = line.address.rfind(':');
-        if (colon != std::string::npos) {
-            line.port = parsePort(line.address.substr(colon + 1));
-            line.address.resize(colon);
-            if (line.port == 0 || line.address.empty() ||
-                line.address.find(':') != std::string::npos) {
-                return usage("--join takes ADDRESS or ADDRESS:PORT, not '" + arguments[1] + "'");
-            }
+        if (!splitAddress(arguments[1], line)) {
+            return usage("--join takes ADDRESS or ADDRESS:PORT, not '" + arguments[1] + "'");
+        }
+        return line;
+    }
+    if (first == "--find-games") {
+        if (arguments.size() > 2) {
+            return usage("unexpected argument '" + arguments[2] + "'");
+        }
+        line.mode = Mode::FindGames;
+        if (arguments.size() == 2 && (arguments[1].empty() || !splitAddress(arguments[1], line))) {
+            return usage("--find-games takes ADDRESS or ADDRESS:PORT, not '" + arguments[1] + "'");
         }
         return line;
     }
@@ -114,6 +129,11 @@ std::string usageText(const std::string& program) {
            " --join ADDRESS[:PORT] --code CODE\n"
            "                  join a hosted game as the second player, with the\n"
            "                  invitation code the host's screen shows\n"
+           "       " +
+           program +
+           " --find-games [ADDRESS[:PORT]]\n"
+           "                  list the games hosted on the local network (or at one\n"
+           "                  address) for 3 seconds\n"
            "Every game played is recorded; the last ten are kept in "
            "$XDG_DATA_HOME/corvantis/replays\n"
            "(~/.local/share/corvantis/replays).\n"

@@ -5,6 +5,7 @@
 #include "app/StateMachine.h"
 #include "app/SystemSettings.h"
 #include "main/CommandLine.h"
+#include "main/FindGames.h"
 #include "main/ReplayCheck.h"
 #include "main/StartUp.h"
 #include "netgame/NetworkGame.h"
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
         return 0;
     case CommandLine::Mode::Verify:
         return verifyReplay(line.file);
+    case CommandLine::Mode::FindGames:
+        readSystemSettings();
+        return findGames(line.address, static_cast<std::uint16_t>(
+                                           line.port != 0 ? line.port : systemSettings.net_port));
     case CommandLine::Mode::Replay: {
         // The content's rules are read before main: a file that cannot be
         // played is refused before any window opens.

@@ -10,5 +10,8 @@
 namespace net {
 
 std::vector<std::string> localAddresses();
+// The broadcast addresses of the same interfaces (those that have one): where
+// a query reaches every machine of each local network.
+std::vector<std::string> localBroadcasts();
 
 } // namespace net

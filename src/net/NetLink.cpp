@@ -79,6 +79,7 @@ void NetLink::close() {
         host_ = nullptr;
     }
     gate_.reset();
+    lanAnswer_.reset();
     pending_.clear();
     connecting_ = nullptr;
 }
@@ -174,6 +175,10 @@ bool NetLink::screen(const std::uint8_t* data, std::size_t size, const void* fro
         }
         return true;
     }
+    if (looksLikeLanQuery(data, size)) {
+        answerLan(data, size, fromAddress);
+        return true;
+    }
     if (size < kPeerIdSize) {
         return true;
     }
@@ -195,6 +200,26 @@ bool NetLink::screen(const std::uint8_t* data, std::size_t size, const void* fro
     ENetProtocolConnect request;
     std::memcpy(&request, data + at, sizeof request);
     return screenConnect(request.connectID, ENET_NET_TO_HOST_32(request.data), fromAddress);
+}
+
+void NetLink::answerLan(const std::uint8_t* data, std::size_t size, const void* fromAddress) {
+    const LanRead<LanQuery> query = readLanQuery(data, size);
+    if (!query.value || !lanAnswer_) {
+        ++lanFigures_.refused;
+        return;
+    }
+    if (!lanBudget_.take(seconds(enet_time_get()))) {
+        ++lanFigures_.overBudget;
+        return;
+    }
+    LanAnswer answer = *lanAnswer_;
+    answer.nonce = query.value->nonce;
+    const std::vector<std::uint8_t> bytes = writeLanAnswer(answer);
+    ENetBuffer buffer{};
+    buffer.data = const_cast<std::uint8_t*>(bytes.data());
+    buffer.dataLength = bytes.size();
+    enet_socket_send(host_->socket, static_cast<const ENetAddress*>(fromAddress), &buffer, 1);
+    ++lanFigures_.answered;
 }
 
 bool NetLink::screenConnect(std::uint32_t connectId, std::uint32_t code, const void* fromAddress) {

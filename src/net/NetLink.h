@@ -17,10 +17,18 @@
 // connect id; a connection still in its handshake after two seconds is
 // dropped. So a stranger costs the host one small datagram read.
 //
+// A host also answers the local network's queries for games (LanDiscovery)
+// on the same port, while it has an answer to give (`setLanAnswer`): one
+// answer a query, smaller than the query, and no more than the bucket allows
+// (kLanAnswersPerSecond overall, whoever asks), so that a flood of queries
+// costs it no more than reading them. A bad query is dropped unanswered.
+//
 // Nothing waits: `poll` hands out what has arrived and returns None.
 
 #include "net/JoinGate.h"
+#include "net/LanDiscovery.h"
 #include "net/NetMessage.h"
+#include "net/TokenBucket.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,6 +85,15 @@ public:
     std::uint64_t gateNotesLost() const { return gateNotesLost_; }
     // The joiner: the gate's answer, if the host turned the request away.
     std::optional<GateAnswer> gateAnswer() const { return gateAnswer_; }
+    // The host: what it answers the local network's queries with (each
+    // answer echoes its query's nonce); nothing, and queries go unanswered.
+    void setLanAnswer(std::optional<LanAnswer> answer) { lanAnswer_ = std::move(answer); }
+    struct LanFigures {
+        std::uint64_t answered = 0;
+        std::uint64_t overBudget = 0; // good queries left unanswered by the rate limit
+        std::uint64_t refused = 0;    // bad queries, or queries while there is no answer
+    };
+    const LanFigures& lanFigures() const { return lanFigures_; }
     // Bytes the peer has queued to send and not yet had acknowledged.
     static std::size_t queuedBytes(const ENetPeer* peer);
     // Ends a connection; `afterSending`: once what is queued has gone.
@@ -101,6 +118,10 @@ public:
 
     static constexpr std::size_t kGateAnswerSize = 9;
     static constexpr std::size_t kMostGateNotes = 64;
+    // The host's answers to the local network: a few browsers asking once a
+    // second each, with room for a burst when several open at once.
+    static constexpr double kLanAnswersPerSecond = 16.0;
+    static constexpr double kLanAnswerBurst = 32.0;
 
 private:
     bool start(const void* address, std::size_t peers, std::size_t largestPacket,
@@ -109,6 +130,7 @@ private:
     // datagram is taken here and ENet must not see it.
     static int intercept(ENetHost* host, ENetEvent* event);
     bool screen(const std::uint8_t* data, std::size_t size, const void* from);
+    void answerLan(const std::uint8_t* data, std::size_t size, const void* from);
     bool screenConnect(std::uint32_t connectId, std::uint32_t code, const void* from);
     void dropStalePending();
     static void keepEveryPacket(ENetPeer* peer);
@@ -125,6 +147,9 @@ private:
         std::uint32_t since; // ENet's clock, milliseconds
     };
     std::vector<Pending> pending_;
+    std::optional<LanAnswer> lanAnswer_;
+    TokenBucket lanBudget_{kLanAnswersPerSecond, kLanAnswerBurst};
+    LanFigures lanFigures_;
 };
 
 } // namespace net

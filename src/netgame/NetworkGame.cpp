@@ -10,7 +10,9 @@
 #include "kit/Clock.h"
 #include "kit/Console.h"
 #include "net/InvitationCode.h"
+#include "net/LanDiscovery.h"
 #include "net/LocalAddresses.h"
+#include "net/MachineName.h"
 #include "replay/ReplayFormat.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
@@ -141,6 +143,10 @@ bool NetworkGame::host(std::uint16_t port, std::uint32_t timeoutMs) {
     }
     port_ = link_.port() != 0 ? link_.port() : port;
     stage_ = Stage::Listening;
+    lanName_ = net::lanName(net::machineName());
+    lanBuild_ = net::buildDigest(build());
+    lanRules_ = rulesDigest();
+    offerToLan();
     for (const std::string& address : net::localAddresses()) {
         addresses_ += (addresses_.empty() ? "" : ", ") + address;
     }
@@ -173,6 +179,17 @@ bool NetworkGame::join(const std::string& address, std::uint16_t port, std::uint
     stageSince_ = Clock::now();
     consoleLine("Joining the network game at " + partnerName_ + "...");
     return true;
+}
+
+void NetworkGame::offerToLan() {
+    net::LanAnswer answer;
+    answer.seconds =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(playState.gameSteps() / 60, UINT32_MAX));
+    answer.placeFree = partner_ == nullptr;
+    answer.build = lanBuild_;
+    answer.rules = lanRules_;
+    answer.name = lanName_;
+    link_.setLanAnswer(std::move(answer));
 }
 
 // ---- the network's news
@@ -503,6 +520,9 @@ void NetworkGame::onDigest(const net::DigestNote& note) {
 // ---- the frame
 
 void NetworkGame::frame(std::uint32_t steps, float stepSeconds) {
+    if (role_ == Role::Host && link_.open()) {
+        offerToLan(); // before this frame's datagrams are read
+    }
     if (role_ == Role::Host && stage_ != Stage::Sharing) {
         // The host's own game first: what a joiner is sent runs up to the end
         // of this frame.

@@ -108,6 +108,8 @@ private:
 
     void pump();
     void noteGate();
+    // What the host answers the local network's queries for games with.
+    void offerToLan();
     void onConnected(ENetPeer* peer);
     void onDisconnected(ENetPeer* peer);
     void onPacket(ENetPeer* peer, const std::vector<std::uint8_t>& data);
@@ -154,7 +156,10 @@ private:
     double greetedAt_ = 0.0;    // when the joiner's greeting came (the host) or went
     double lastProgress_ = 0.0; // when the partner last showed progress
     double progressSentAt_ = -1.0;
-    std::string addresses_; // the host's own, for its screen
+    std::string addresses_;      // the host's own, for its screen
+    std::string lanName_;        // the host's name in the local network's lists
+    std::uint64_t lanBuild_ = 0; // and the digests of its build and rules there
+    std::uint64_t lanRules_ = 0;
 
     std::unique_ptr<net::Lockstep> lockstep_;
     std::unique_ptr<JoinHandover> handover_;

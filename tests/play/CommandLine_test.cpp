@@ -43,6 +43,12 @@ TEST(CommandLine, NetworkFormsAndTheirMistakes) {
         {{"--join", ":47700", "--code", "K7Q-XM2"}, Mode::Usage, "", 0, "ADDRESS:PORT"},
         {{"--join", "::1:47700", "--code", "K7Q-XM2"}, Mode::Usage, "", 0, "ADDRESS:PORT"},
         {{"--join", "a", "b"}, Mode::Usage, "", 0, "unexpected argument 'b'"},
+        {{"--find-games"}, Mode::FindGames, "", 0, ""},
+        {{"--find-games", "192.0.2.7:5000"}, Mode::FindGames, "192.0.2.7", 5000, ""},
+        {{"--find-games", "192.0.2.7"}, Mode::FindGames, "192.0.2.7", 0, ""},
+        {{"--find-games", "192.0.2.7:"}, Mode::Usage, "", 0, "--find-games takes ADDRESS"},
+        {{"--find-games", ""}, Mode::Usage, "", 0, "--find-games takes ADDRESS"},
+        {{"--find-games", "a", "b"}, Mode::Usage, "", 0, "unexpected argument 'b'"},
         {{"--connect"}, Mode::Usage, "", 0, "unknown argument '--connect'"},
     };
     for (const Case& c : cases) {
