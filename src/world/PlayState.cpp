@@ -262,7 +262,8 @@ void PlayState::draw(float frameSeconds) {
     runTracker_.draw(hudFont, menuFade_);
     screenKeys_.draw(hudFont, systemSettings.keys, systemSettings.joystick, menuFade_, wavesOver(),
                      shared_ ? shared_->menuPrompt() : std::string());
-    settingsScreen.draw(menuFade_);
+    // The settings' line on the menu hides under the replays screen.
+    settingsScreen.draw(replaysScreen.isOpen() ? 0.0f : menuFade_);
     replaysScreen.draw(menuFade_, !playback_ && !shared_ && !settingsScreen.isOpen());
 
     const RenderDevice* device = RenderDevice::current();

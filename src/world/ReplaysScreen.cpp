@@ -411,7 +411,13 @@ void ReplaysScreen::draw(float menuFade, bool available) {
             placeText(row.cells[3], kColumnX[3], y, kTextSize, entry.raidersText());
             placeText(row.cells[4], kColumnX[4], y, kTextSize, entry.networkText());
         } else {
-            placeText(row.cells[1], kColumnX[1], y, kTextSize, "does not play: " + entry.problem);
+            // Smaller, and cut, so that the longest reason keeps inside the panel.
+            constexpr std::size_t kLongestReason = 48;
+            std::string reason = entry.problem;
+            if (reason.size() > kLongestReason) {
+                reason = reason.substr(0, kLongestReason - 3) + "...";
+            }
+            placeText(row.cells[1], kColumnX[1], y + 2.0f, kSmallSize, "does not play: " + reason);
             for (std::size_t c = 2; c < row.cells.size(); ++c) {
                 row.cells[c].setText("");
             }

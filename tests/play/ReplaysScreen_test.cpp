@@ -7,16 +7,20 @@
 #include "PlaySupport.h"
 #include "app/SystemSettings.h"
 #include "display/Display.h"
+#include "kit/ImageCodec.h"
 #include "kit/RawEvent.h"
 #include "kit/RenderDevice.h"
+#include "kit/UserFolders.h"
 #include "player/PadActions.h"
 #include "support/TempDir.h"
+#include "support/TestWindow.h"
 #include "world/PlayState.h"
 #include "world/ReplaysScreen.h"
 
 #include <SDL/SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -28,14 +32,20 @@ class ReplaysScreenTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        playState.recorder().setFolder(dir_.path());
+        // Taking the README's picture, the player's own folder (under the
+        // script's scratch home), so that the picture shows where it is.
+        if (std::getenv("CORVANTIS_PICTURES")) {
+            folder_ = UserFolders::data() + "/replays";
+            ASSERT_TRUE(UserFolders::makeFolders(folder_));
+        }
+        playState.recorder().setFolder(folder_);
         playState.recorder().setEnabled(true);
         // Two games, the second with the second player, then a damaged file
         // written last of all.
         enterWithSeed(11);
         record(120, false);
         record(200, true);
-        writeFile(dir_ / "2026-01-01_00-00-00.cvreplay",
+        writeFile(folder_ + "/2026-01-01_00-00-00.cvreplay",
                   std::vector<std::uint8_t>{'C', 'V', 'R', 'P', 3, 0, 0});
         ASSERT_EQ(files(), 3u);
         // The list orders by the time written: the damaged file newest.
@@ -43,7 +53,7 @@ protected:
         int age = 3;
         std::filesystem::last_write_time(games_[0], now - std::chrono::minutes(age--));
         std::filesystem::last_write_time(games_[1], now - std::chrono::minutes(age--));
-        std::filesystem::last_write_time(dir_ / "2026-01-01_00-00-00.cvreplay",
+        std::filesystem::last_write_time(folder_ + "/2026-01-01_00-00-00.cvreplay",
                                          now - std::chrono::minutes(age));
     }
     void TearDown() override {
@@ -71,7 +81,7 @@ protected:
         const std::size_t before = files();
         playState.restart();
         ASSERT_EQ(files(), before + 1);
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
             if (std::find(games_.begin(), games_.end(), entry.path().string()) == games_.end()) {
                 games_.push_back(entry.path().string());
             }
@@ -86,7 +96,7 @@ protected:
 
     std::size_t files() const {
         std::size_t count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
             count += entry.is_regular_file();
         }
         return count;
@@ -102,6 +112,7 @@ protected:
     }
 
     TempDir dir_;
+    std::string folder_ = dir_.path();
     std::vector<std::string> games_; // in the order recorded
 };
 
@@ -164,7 +175,11 @@ TEST_F(ReplaysScreenTest, OpensFromTheMenuByKeyLineAndPadAndListsTheFolderNewest
         EXPECT_TRUE(shows("REPLAYS"));
         EXPECT_TRUE(shows(list[1].date));
         EXPECT_TRUE(shows("does not play"));
-        EXPECT_TRUE(shows("Kept in " + dir_.path()));
+        if (const char* pictures = std::getenv("CORVANTIS_PICTURES")) {
+            EXPECT_TRUE(writePng(shownFrame(), std::string(pictures) + "/replays.png"));
+        } else {
+            EXPECT_TRUE(shows("Kept in " + folder_));
+        }
         press(SDLK_ESCAPE);
         EXPECT_FALSE(replaysScreen.isOpen());
         EXPECT_TRUE(playState.menuShown()) << "Esc leaves the screen, not the menu";
