@@ -175,7 +175,10 @@ bool ReplaysScreen::play() {
     if (!reader.open(entry.path, rulesDigest())) {
         // Changed or removed since the list was read.
         consoleLine(reader.error());
-        message_ = "This replay does not play: " + entry.problem;
+        const std::string& line = reader.error();
+        const std::size_t reason = line.find("\": ");
+        message_ = "This replay does not play: " +
+                   (reason == std::string::npos ? line : line.substr(reason + 3));
         messageIsError_ = true;
         return false;
     }

@@ -78,6 +78,12 @@ protected:
         for (int i = 0; i < frames; ++i) {
             frame(kFrame);
         }
+        // The raiders the summary carries are the ships' tallies together.
+        playState.player1()->tally.raiders = 3;
+        if (second) {
+            playState.player2()->tally.raiders = 4;
+        }
+        frame(kFrame);
         const std::size_t before = files();
         playState.restart();
         ASSERT_EQ(files(), before + 1);
@@ -166,8 +172,10 @@ TEST_F(ReplaysScreenTest, OpensFromTheMenuByKeyLineAndPadAndListsTheFolderNewest
         EXPECT_FALSE(list[0].playable());
         EXPECT_EQ(list[1].path, games_[1]);
         EXPECT_EQ(list[1].players, 2);
+        EXPECT_EQ(list[1].raidersText(), "7");
         EXPECT_EQ(list[2].path, games_[0]);
         EXPECT_EQ(list[2].players, 1);
+        EXPECT_EQ(list[2].raidersText(), "3");
         for (std::size_t i = 1; i < 3; ++i) {
             EXPECT_TRUE(list[i].playable()) << list[i].problem;
             EXPECT_EQ(list[i].networkText(), "no");
