@@ -9,7 +9,9 @@
 // reader's reason instead of failing once chosen. The frames tell the
 // players: a second player who joined at any point makes two. The raiders
 // and the network come from the summary of a version 3 file; older files
-// have none. Reading ten files of ten minutes each takes milliseconds.
+// have none. Checking a file costs about 1.5 ms per minute of play in a
+// debug build (twelve copies of the golden replays, 25 minutes, in 35 ms),
+// so the list is read when the screen opens, not kept.
 
 #include "replay/ReplaySummary.h"
 
