@@ -45,6 +45,8 @@ std::vector<std::uint8_t> sealedFrames(const std::uint8_t* data, std::size_t siz
     constexpr char kBuild[] = "corvantis fuzz";
     file.push_back(sizeof kBuild - 1);
     file.insert(file.end(), kBuild, kBuild + sizeof kBuild - 1);
+    replay::putU32(file, 3); // the summary: raiders, then its flags
+    file.push_back(0);
     replay::putU32(
         file, static_cast<std::uint32_t>(crc32(0L, file.data(), static_cast<uInt>(file.size()))));
     file.insert(file.end(), packed.begin(), packed.begin() + static_cast<long>(packedSize));

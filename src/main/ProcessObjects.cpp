@@ -102,7 +102,11 @@ PlayerSettings playerSettings;
 // 15. settingsScreen: the settings page over the menu.
 SettingsScreen settingsScreen;
 
-// 16. soundSystem: silent until the play state opens the device. Nothing above
+// 16. replaysScreen: the replays over the menu.
+#include "world/ReplaysScreen.h"
+ReplaysScreen replaysScreen;
+
+// 17. soundSystem: silent until the play state opens the device. Nothing above
 // plays a sound while it is built or destroyed, so it comes last, and at exit
 // the device closes first.
 SoundSystem soundSystem;

@@ -33,3 +33,9 @@ inline constexpr std::array<KeyAction, 10> kKeyActions = {{
 // the file, so the rebinding rules keep it free.
 inline constexpr std::int32_t kSettingsKey = 9; // Tab
 inline constexpr const char* kSettingsKeyLabel = "Settings";
+// The key that opens the replays from the menu, kept free the same way. A
+// function key: no movement layout wants one, and the only shipped keys
+// near it are the second player's F2 and the new game's F5. Tab is taken:
+// it fast-forwards a replay being watched.
+inline constexpr std::int32_t kReplaysKey = 284; // F3
+inline constexpr const char* kReplaysKeyLabel = "Replays";

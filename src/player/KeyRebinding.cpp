@@ -14,6 +14,9 @@ RebindOutcome rebindKey(KeyBindings& keys, std::size_t action, std::int32_t code
     if (code == kSettingsKey) {
         return {false, name + " is already bound to " + kSettingsKeyLabel};
     }
+    if (code == kReplaysKey) {
+        return {false, name + " is already bound to " + kReplaysKeyLabel};
+    }
     for (std::size_t other = 0; other < kKeyActions.size(); ++other) {
         if (other != action && keys.*kKeyActions[other].field == code) {
             return {false, name + " is already bound to " + kKeyActions[other].label};

@@ -42,6 +42,12 @@ inline constexpr const char* kDeadZoneLabel = "Pad dead zone";
 // works the chosen row, the second goes back.
 inline constexpr std::int32_t kPadActivateButton = 0;
 inline constexpr std::int32_t kPadBackButton = 1;
+// The button that opens the replays from the menu (Button 5, which the
+// shipped layout leaves free; a pad action given it keeps it), and that
+// deletes the chosen replay on their screen (Button 3 there: the screen
+// takes every button while it is open).
+inline constexpr std::int32_t kPadReplaysButton = 4;
+inline constexpr std::int32_t kPadDeleteButton = 2;
 
 // The most axes and buttons a pad row offers (SDL numbers them in a byte,
 // but no pad comes near this).

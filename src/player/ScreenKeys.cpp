@@ -16,7 +16,7 @@ namespace {
 constexpr float kNameRight = 385.0f;
 constexpr float kCapLeft = 405.0f;
 constexpr float kFirstRowTop = 290.0f;
-constexpr float kRowPitch = 26.0f;
+constexpr float kRowPitch = 24.0f; // eleven rows inside the panel
 constexpr float kCapHeight = 23.0f;
 constexpr float kCapPadding = 8.0f; // either side of the key's name
 constexpr float kCapGap = 6.0f;
@@ -75,6 +75,7 @@ std::vector<RowText> rowTexts(const KeyBindings& keys, const JoystickLayout& pad
         {"Second player", caps(keys.togglePlayer2, pad.togglePlayer2)},
         {"New game", caps(keys.restart, pad.restart)},
         {kSettingsKeyLabel, caps(kSettingsKey, kPadActivateButton)},
+        {kReplaysKeyLabel, caps(kReplaysKey, kPadReplaysButton)},
         {"Screenshot", {capText(keys.screenshot)}},
         {"Quit", caps(keys.quit, pad.quit)},
     };

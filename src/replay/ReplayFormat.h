@@ -11,19 +11,28 @@
 namespace replay {
 
 constexpr char kMagic[4] = {'C', 'V', 'R', 'P'};
-// Version 2 names the build that recorded the file; version 1 files, which
-// do not, are still read.
-constexpr std::uint32_t kVersion = 2;
+// Version 2 names the build that recorded the file; version 3 adds a summary
+// of the game for the replays screen (raiders destroyed, a network game or
+// not), so that listing the replays reads headers instead of playing every
+// game again. Versions 1 and 2, which lack these, are still read.
+constexpr std::uint32_t kVersion = 3;
 constexpr std::uint32_t kOldestVersion = 1;
+constexpr std::uint32_t kFirstVersionWithSummary = 3;
 // The fields both versions share, before version 2's build name and the
 // header's checksum.
 constexpr std::size_t kHeaderFields = 48;
 constexpr std::size_t kVersion1HeaderSize = kHeaderFields + 4;
 // A build name is printable ASCII of at most this many bytes.
 constexpr std::size_t kLongestBuild = 64;
-// Version 2's header: the fields, the name's length (u8), the name, the checksum.
-constexpr std::size_t headerSize(std::size_t buildLength) {
-    return kHeaderFields + 1 + buildLength + 4;
+// The summary of version 3: raiders destroyed (u32) and its flags (u8).
+constexpr std::size_t kSummarySize = 5;
+constexpr std::uint8_t kSummaryNetworkGame = 1u << 0;
+constexpr std::uint8_t kSummaryFlagsUsed = 0x01;
+// The header from version 2 on: the fields, the name's length (u8), the name,
+// from version 3 the summary, then the checksum.
+constexpr std::size_t headerSize(std::size_t buildLength, std::uint32_t version = kVersion) {
+    return kHeaderFields + 1 + buildLength +
+           (version >= kFirstVersionWithSummary ? kSummarySize : 0) + 4;
 }
 // A world digest follows the frame in which step 60, 120, 180... ran.
 constexpr std::uint64_t kDigestEvery = 60;

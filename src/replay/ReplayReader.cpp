@@ -137,8 +137,8 @@ bool ReplayReader::openBytes(std::vector<std::uint8_t> bytes, const std::string&
     }
     const std::uint32_t version = bytes.size() >= 8 ? getU32(bytes.data() + 4) : 0;
     std::size_t headerBytes = kVersion1HeaderSize;
-    if (version == 2 && bytes.size() > kHeaderFields) {
-        headerBytes = headerSize(bytes[kHeaderFields]);
+    if (version >= 2 && version <= kVersion && bytes.size() > kHeaderFields) {
+        headerBytes = headerSize(bytes[kHeaderFields], version);
     }
     if (bytes.size() < headerBytes) {
         return fail(name, "truncated (header of " + std::to_string(bytes.size()) + " bytes)");
@@ -160,6 +160,14 @@ bool ReplayReader::openBytes(std::vector<std::uint8_t> bytes, const std::string&
             return fail(name, "corrupt (build name)");
         }
         build_.assign(text, length);
+    }
+    if (version >= kFirstVersionWithSummary) {
+        const std::uint8_t* summary = h + kHeaderFields + 1 + h[kHeaderFields];
+        const std::uint8_t flags = summary[4];
+        if (flags & ~kSummaryFlagsUsed) {
+            return fail(name, "corrupt (summary)");
+        }
+        summary_ = ReplaySummary{getU32(summary), (flags & kSummaryNetworkGame) != 0};
     }
     version_ = version;
     seed_ = getU32(h + 8);

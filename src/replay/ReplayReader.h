@@ -12,6 +12,7 @@
 // exhausts memory.
 
 #include "replay/FrameInput.h"
+#include "replay/ReplaySummary.h"
 
 #include <cstdint>
 #include <optional>
@@ -51,6 +52,8 @@ public:
     // The build that recorded the file; empty for a version 1 file, which
     // does not say.
     const std::string& build() const { return build_; }
+    // The game's summary; none in files before version 3.
+    const std::optional<ReplaySummary>& summary() const { return summary_; }
     std::uint32_t frames() const { return frames_; }
     std::uint64_t steps() const { return steps_; }
     const std::string& error() const { return error_; }
@@ -69,6 +72,7 @@ private:
 
     std::uint32_t version_ = 0;
     std::string build_;
+    std::optional<ReplaySummary> summary_;
     std::uint32_t seed_ = 0;
     std::int32_t firstEntityId_ = 0;
     std::uint64_t rules_ = 0;

@@ -2,6 +2,7 @@
 
 #include "kit/Console.h"
 #include "kit/UserFolders.h"
+#include "replay/ReplayOrder.h"
 
 #include <algorithm>
 #include <ctime>
@@ -13,8 +14,7 @@
 
 namespace {
 
-constexpr const char* kExtension = ".cvreplay";
-constexpr std::size_t kStampLength = 19; // "2026-12-15_13-40-00"
+constexpr const char* kExtension = kReplayExtension;
 
 // "2026-12-15_13-40-00": sorts by time, and names the game for the player.
 std::string timeStamp() {
@@ -24,20 +24,6 @@ std::string timeStamp() {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
     return text;
-}
-
-// A name's place among saves: its time stamp, then the count that tells
-// saves within one second apart ("..._2", "..._10": by number, not by text).
-// Names of other forms sort by their text, after none in particular.
-std::pair<std::string, long> saveOrder(const std::filesystem::path& path) {
-    const std::string stem = path.stem().string();
-    const std::size_t stamp = kStampLength;
-    if (stem.size() > stamp + 1 && stem[stamp] == '_' &&
-        stem.find_first_not_of("0123456789", stamp + 1) == std::string::npos &&
-        stem.size() - stamp - 1 < 9) {
-        return {stem.substr(0, stamp), std::stol(stem.substr(stamp + 1))};
-    }
-    return {stem, 1};
 }
 
 } // namespace
@@ -112,15 +98,7 @@ void ReplayRecorder::prune(const std::string& dir, std::size_t keep) {
     if (kept.size() <= keep) {
         return;
     }
-    // Oldest first: by the time written, then (a file system that keeps
-    // whole seconds, or files copied together) by the save's order in the name.
-    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-        std::error_code ea;
-        std::error_code eb;
-        const auto ta = std::filesystem::last_write_time(a, ea);
-        const auto tb = std::filesystem::last_write_time(b, eb);
-        return ta != tb ? ta < tb : saveOrder(a) < saveOrder(b);
-    });
+    std::sort(kept.begin(), kept.end(), savedBefore);
     for (std::size_t i = 0; i + keep < kept.size(); ++i) {
         std::filesystem::remove(kept[i], error);
     }

@@ -42,6 +42,12 @@ public:
     void begin(std::uint32_t seed, std::int32_t firstEntityId, std::uint64_t rulesDigest);
     // One displayed frame of the game, with the world digests due in it.
     void add(const FrameInput& frame, std::span<const std::uint64_t> digests);
+    // The summary the file will carry, as the game stands now.
+    void setSummary(const ReplaySummary& summary) {
+        if (writer_) {
+            writer_->setSummary(summary);
+        }
+    }
     // Notes that the world stepped while not under the menu.
     void markPlayed() { played_ = true; }
     // Writes the game being recorded, if any was played, and keeps the

@@ -38,10 +38,10 @@ void putController(std::vector<std::uint8_t>& out, const ControllerInput& now,
     const bool direction = !same(now.direction, before.direction);
     const bool aim = !same(now.aim, before.aim);
     const bool heading = !same(now.heading, before.heading);
-    out.push_back(static_cast<std::uint8_t>(
-        (direction ? kDirectionFollows : 0) | (aim ? kAimFollows : 0) |
-        (now.trigger ? kTrigger : 0) | (now.bigShot ? kBigShot : 0) |
-        (heading ? kHeadingFollows : 0)));
+    out.push_back(static_cast<std::uint8_t>((direction ? kDirectionFollows : 0) |
+                                            (aim ? kAimFollows : 0) | (now.trigger ? kTrigger : 0) |
+                                            (now.bigShot ? kBigShot : 0) |
+                                            (heading ? kHeadingFollows : 0)));
     if (direction) {
         putFloat(out, now.direction.x);
         putFloat(out, now.direction.y);
@@ -149,6 +149,8 @@ std::vector<std::uint8_t> ReplayWriter::bytes() const {
            static_cast<std::uint32_t>(crc32(0L, body_.data(), static_cast<uInt>(body_.size()))));
     out.push_back(static_cast<std::uint8_t>(build_.size()));
     out.insert(out.end(), build_.begin(), build_.end());
+    putU32(out, summary_.raiders);
+    out.push_back(summary_.networkGame ? kSummaryNetworkGame : 0);
     putU32(out, static_cast<std::uint32_t>(crc32(0L, out.data(), static_cast<uInt>(out.size()))));
     out.insert(out.end(), packed.begin(), packed.end());
     return out;

@@ -8,6 +8,7 @@
 // The file names the build that wrote it (kit/BuildName).
 
 #include "replay/FrameInput.h"
+#include "replay/ReplaySummary.h"
 
 #include <cstdint>
 #include <span>
@@ -32,6 +33,11 @@ public:
     void setBuild(std::string build);
     const std::string& build() const { return build_; }
 
+    // What the replays screen shows of the game without playing it; the
+    // recorder keeps it up to date as the game goes.
+    void setSummary(const ReplaySummary& summary) { summary_ = summary; }
+    const ReplaySummary& summary() const { return summary_; }
+
     std::uint64_t steps() const { return steps_; }
     std::uint32_t seed() const { return seed_; }
     std::uint32_t frames() const { return frames_; }
@@ -49,6 +55,7 @@ private:
     std::int32_t firstEntityId_;
     std::uint64_t rules_;
     std::string build_;
+    ReplaySummary summary_;
     std::uint32_t frames_ = 0;
     std::uint64_t steps_ = 0;
     FrameInput last_; // what the reader will hold before the next frame

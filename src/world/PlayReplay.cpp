@@ -9,11 +9,14 @@
 // as they are reached. What time is earned but not yet spent is capped, so
 // that a slow start (the window opening) does not rush the first seconds.
 
+#include "app/JoystickEvents.h"
 #include "app/KeyboardEvent.h"
 #include "app/StateMachine.h"
 #include "app/SystemSettings.h"
 #include "entities/Entity.h"
+#include "kit/Clock.h"
 #include "kit/Console.h"
+#include "player/PadActions.h"
 #include "replay/ReplayFormat.h"
 #include "resources/Screenshot.h"
 #include "world/EntityRegistry.h"
@@ -21,6 +24,7 @@
 #include "world/GameWorld.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
+#include "world/ReplaysScreen.h"
 #include "world/SharedGame.h"
 #include "world/WorldDigest.h"
 
@@ -33,6 +37,7 @@ constexpr std::int64_t kFastForward = 8;
 constexpr std::int64_t kMostStepsOwed = 6;
 // SDL's code for the Tab key: held, a replay plays eight times as fast.
 constexpr std::int32_t kFastForwardKey = 9;
+constexpr std::int32_t kEscape = 27;
 
 } // namespace
 
@@ -83,7 +88,19 @@ void PlayState::playFrame(std::uint32_t steps, float stepSeconds) {
     input.steps = steps;
     input.stepSeconds = stepSeconds;
     const std::vector<std::uint64_t> digests = runSteps(input.steps, input.stepSeconds);
+    noteSummary();
     recorder_.add(input, digests);
+}
+
+void PlayState::noteSummary() {
+    // The ships' tallies as they stand: a second player who left took theirs.
+    std::uint32_t raiders = 0;
+    for (const PlayerShip* ship : {player1_.get(), player2_.get()}) {
+        if (ship) {
+            raiders += static_cast<std::uint32_t>(std::max(ship->tally.raiders, 0));
+        }
+    }
+    recorder_.setSummary(ReplaySummary{raiders, shared_ != nullptr});
 }
 
 std::vector<std::uint64_t> PlayState::playInput(const FrameInput& input, bool pressedHere) {
@@ -124,6 +141,7 @@ void PlayState::playRecordedFrame(const ReplayFrame& frame) {
 
 std::vector<std::uint64_t> PlayState::playSharedStep(const FrameInput& input, bool pressedHere) {
     std::vector<std::uint64_t> digests = playInput(input, pressedHere);
+    noteSummary();
     recorder_.add(input, digests);
     return digests;
 }
@@ -148,9 +166,44 @@ void PlayState::watchFrame() {
         watchBudget_ = std::min(watchBudget_, owed * (fastForward_ ? kFastForward : 1));
     } else {
         consoleLine("Replay ended.");
-        stateMachine.requestStop();
+        if (watchingFromList_) {
+            endWatching();
+        } else {
+            stateMachine.requestStop();
+        }
     }
     draw(clock().frameTime());
+}
+
+void PlayState::watchFromList(std::unique_ptr<ReplayPlayback> playback) {
+    recorder_.finish();
+    recorderWasOn_ = recorder_.enabled();
+    recorder_.setEnabled(false);
+    // The recording's own shake settings play; the player's come back after.
+    shakeBefore_[0] = systemSettings.shake_decay;
+    shakeBefore_[1] = systemSettings.shake_smooth;
+    shakeBefore_[2] = systemSettings.shake_scale;
+    const GameStart start{playback->reader().seed(), playback->reader().firstEntityId()};
+    watch(std::move(playback));
+    watchingFromList_ = true;
+    restartFrom(start);
+}
+
+void PlayState::endWatching() {
+    watchingFromList_ = false;
+    watch(nullptr);
+    systemSettings.shake_decay = shakeBefore_[0];
+    systemSettings.shake_smooth = shakeBefore_[1];
+    systemSettings.shake_scale = shakeBefore_[2];
+    if (keyboardMouseController.slowMotionHeld()) {
+        keyboardMouseController.holdSlowMotion(false);
+    }
+    recorder_.setEnabled(recorderWasOn_);
+    // A new game at the menu from a seed of its own, as at start-up (the
+    // replay left the generator where its game ended), with no second player.
+    const auto ticks = static_cast<std::int64_t>(Clock::wallSeconds() * 11.0);
+    restartFrom(GameStart{static_cast<std::uint32_t>(ticks), nextEntityId});
+    replaysScreen.open();
 }
 
 bool PlayState::handleWatchingEvent(const InputEvent& event) {
@@ -158,12 +211,23 @@ bool PlayState::handleWatchingEvent(const InputEvent& event) {
         stateMachine.requestStop();
         return true;
     }
+    if (watchingFromList_ && event.isJoystickButton()) {
+        const auto& button = static_cast<const JoystickButtonEvent&>(event);
+        if (button.button() == kPadBackButton && button.pressed()) {
+            endWatching();
+        }
+        return true;
+    }
     if (!event.isKeyboard()) {
         return false;
     }
     const auto& key = static_cast<const KeyboardEvent&>(event);
     const KeyBindings& keys = systemSettings.keys;
-    if (key.keyCode() == keys.quit) {
+    if (watchingFromList_ && key.keyCode() == kEscape) {
+        if (key.pressed()) {
+            endWatching();
+        }
+    } else if (key.keyCode() == keys.quit) {
         stateMachine.requestStop();
     } else if (key.keyCode() == keys.screenshot) {
         if (key.pressed()) {

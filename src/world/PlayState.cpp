@@ -26,6 +26,7 @@
 #include "world/KeyboardMouseController.h"
 #include "world/PhysicsStep.h"
 #include "world/PlayerStart.h"
+#include "world/ReplaysScreen.h"
 #include "world/RulesDigest.h"
 #include "world/SharedGame.h"
 
@@ -261,7 +262,9 @@ void PlayState::draw(float frameSeconds) {
     runTracker_.draw(hudFont, menuFade_);
     screenKeys_.draw(hudFont, systemSettings.keys, systemSettings.joystick, menuFade_, wavesOver(),
                      shared_ ? shared_->menuPrompt() : std::string());
-    settingsScreen.draw(menuFade_);
+    // The settings' line on the menu hides under the replays screen.
+    settingsScreen.draw(replaysScreen.isOpen() ? 0.0f : menuFade_);
+    replaysScreen.draw(menuFade_, !playback_ && !shared_ && !settingsScreen.isOpen());
 
     const RenderDevice* device = RenderDevice::current();
     const float measured = device ? static_cast<float>(device->frameRate()) : 0.0f;
@@ -304,6 +307,7 @@ void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
     screenKeys_.addTo(overlay);
     runTracker_.addTo(overlay);
     settingsScreen.addTo(overlay);
+    replaysScreen.addTo(overlay);
     if (shared_) {
         shared_->addTo(overlay);
     }
@@ -314,8 +318,13 @@ void PlayState::handleEvent(const InputEvent& event) {
         handleWatchingEvent(event);
         return;
     }
-    // The settings screen opens from the menu and, while open, takes the input.
-    if (settingsScreen.handleEvent(event, menuShown_)) {
+    // The settings and replays screens open from the menu and, while open,
+    // take the input; neither opens over the other, and a network game has
+    // no replays to watch.
+    if (settingsScreen.handleEvent(event, menuShown_ && !replaysScreen.isOpen())) {
+        return;
+    }
+    if (replaysScreen.handleEvent(event, menuShown_ && !shared_)) {
         return;
     }
     if (shared_ && shared_->handleEvent(event)) {

@@ -104,6 +104,13 @@ public:
     // the recording says). Null: the players play again.
     void watch(std::unique_ptr<ReplayPlayback> playback);
     ReplayPlayback* playback() const { return playback_.get(); }
+    // Watches `playback` now, from the replays screen: the game at the menu
+    // ends (and is kept, as a new game keeps it), nothing is recorded while
+    // it plays, and its end, Esc or the pad's back button bring back a new
+    // game at the menu with the replays screen open.
+    void watchFromList(std::unique_ptr<ReplayPlayback> playback);
+    bool watchingFromList() const { return watchingFromList_; }
+    void endWatching();
     // One recorded frame: its toggles, then its controls, then its steps,
     // each digest due compared with the recorded one; then the registry
     // takes in what the steps queued, as the game's drawing of the frame
@@ -159,6 +166,8 @@ private:
     void restartGame(const GameStart* from);
     void watchFrame();
     bool handleWatchingEvent(const InputEvent& event);
+    // The summary of the game being recorded, as it stands after the steps.
+    void noteSummary();
 
     float menuFade_ = 0.0f; // the menu's opacity; overshoots 0 and 1 by up to one fade step
     bool menuShown_ = false;
@@ -178,6 +187,10 @@ private:
     bool fastForward_ = false;         // the fast-forward key is held
     std::int64_t watchBudget_ = 0;     // steps of real time not yet played back
     bool differenceShown_ = false;
+    // Watching from the replays screen: what to put back after it.
+    bool watchingFromList_ = false;
+    bool recorderWasOn_ = false;
+    float shakeBefore_[3] = {};
     // The run's end as steps not yet confirmed left it: the results and the
     // best-run file see only a confirmed step's (at once in the lockstep).
     struct HeldRunEnd {

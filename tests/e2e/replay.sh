@@ -105,11 +105,11 @@ bad="$WORK/bad"
 mkdir -p "$bad"
 head -c 30 "$replay" >"$bad/cut.cvreplay"
 cp "$replay" "$bad/version.cvreplay"
-printf '\x03' | dd of="$bad/version.cvreplay" bs=1 seek=4 conv=notrunc status=none
+printf '\x04' | dd of="$bad/version.cvreplay" bs=1 seek=4 conv=notrunc status=none
 head -c 4096 /dev/urandom >"$bad/noise.cvreplay"
 cases=(
     "cut.cvreplay|truncated (header of 30 bytes)"
-    "version.cvreplay|version 3, this game reads versions 1 to 2"
+    "version.cvreplay|version 4, this game reads versions 1 to 3"
     "noise.cvreplay|not a replay file"
     "missing.cvreplay|No such file or directory"
 )

@@ -35,7 +35,7 @@ expected = [
     "playState",
     "entityRegistry", "collisionPass", "gameWorld",
     "particleSettings",
-    "playerSettings", "settingsScreen",
+    "playerSettings", "settingsScreen", "replaysScreen",
     "soundSystem",
 ]
 

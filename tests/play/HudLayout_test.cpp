@@ -234,10 +234,11 @@ TEST_F(HudLayout, NoTextOverlapsAnotherOrCrossesItsPanelAtEveryWindowSize) {
         EXPECT_TRUE(shows(menu, "Settings"));
         EXPECT_TRUE(shows(menu, "PRESS ESC OR PAD 10 TO START"));
         // A key cap for each of the four moves, the mouse, its two buttons
-        // and seven keys, and five of the pad's buttons, each holding its
+        // and eight keys, and six of the pad's buttons, each holding its
         // key's or button's name.
-        EXPECT_EQ(menu.panels.size(), 19u);
-        EXPECT_EQ(checkLayout(menu, size), 19);
+        EXPECT_TRUE(shows(menu, "Replays  [F3]"));
+        EXPECT_EQ(menu.panels.size(), 21u);
+        EXPECT_EQ(checkLayout(menu, size), 21);
 
         // The settings screen: every line in its panel, the menu hidden
         // beside and below it.

@@ -42,6 +42,7 @@ const Case kCases[] = {
     {"another action's key", kUp, "S", 0, false, "S is already bound to Move down"},
     {"the pause key", kQuit, "Esc", 0, false, "Esc is already bound to Start / pause"},
     {"the settings key", kPause, "Tab", 0, false, "Tab is already bound to Settings"},
+    {"the replays key", kPause, "F3", 0, false, "F3 is already bound to Replays"},
     // Named as the screens show keys, not as the file abbreviates them.
     {"a key the file abbreviates", kUp, "L Shft", 0, false,
      "Left Shift is already bound to Slow motion"},

@@ -105,6 +105,7 @@ TEST(ReplayFile, WhatIsSavedReadsBackBitForBit) {
     for (const FrameInput& f : frames) {
         addFrame(writer, f);
     }
+    writer.setSummary(ReplaySummary{73, true});
     ASSERT_TRUE(writer.save(dir / "game.cvr"));
 
     ReplayReader reader;
@@ -114,6 +115,9 @@ TEST(ReplayFile, WhatIsSavedReadsBackBitForBit) {
     EXPECT_EQ(reader.rulesDigest(), kRules);
     EXPECT_EQ(reader.version(), replay::kVersion);
     EXPECT_EQ(reader.build(), buildName());
+    ASSERT_TRUE(reader.summary());
+    EXPECT_EQ(reader.summary()->raiders, 73u);
+    EXPECT_TRUE(reader.summary()->networkGame);
     EXPECT_EQ(reader.frames(), frames.size());
     EXPECT_EQ(reader.steps(), writer.steps());
     ReplayFrame frame;
@@ -238,6 +242,7 @@ TEST(ReplayFile, AVersion1FileStillReadsAndNamesNoBuild) {
     ASSERT_TRUE(reader.openBytes(fileAround(body, 2, 62), "old.cvr", kRules)) << reader.error();
     EXPECT_EQ(reader.version(), 1u);
     EXPECT_EQ(reader.build(), "");
+    EXPECT_FALSE(reader.summary());
     EXPECT_EQ(reader.seed(), kSeed);
     ReplayFrame frame;
     ASSERT_TRUE(reader.next(frame));
@@ -300,10 +305,15 @@ TEST(ReplayFile, BadFilesAreRefusedWithOneLineNamingFileAndReason) {
         {"a zip archive", {'P', 'K', 3, 4, 20, 0, 0, 0}, "not a replay file"},
         {"header cut short", changed([](auto& b) { b.resize(20); }),
          "truncated (header of 20 bytes)"},
-        {"another version", changed([](auto& b) { b[4] = 3; }),
-         "version 3, this game reads versions 1 to 2"},
+        {"another version", changed([](auto& b) { b[4] = 4; }),
+         "version 4, this game reads versions 1 to 3"},
         {"no version", changed([](auto& b) { b[4] = 0; }),
-         "version 0, this game reads versions 1 to 2"},
+         "version 0, this game reads versions 1 to 3"},
+        {"a summary flag unknown", changed([](auto& b) {
+             b[replay::headerSize(b[replay::kHeaderFields]) - 5] |= 0x80;
+             resealHeader(b);
+         }),
+         "corrupt (summary)"},
         {"a build name cut off", changed([](auto& b) { b.resize(replay::kHeaderFields + 3); }),
          "truncated (header of 51 bytes)"},
         {"a changed build name", changed([](auto& b) { b[replay::kHeaderFields + 1] ^= 1; }),
