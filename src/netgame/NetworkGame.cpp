@@ -949,6 +949,10 @@ void NetworkGame::close() {
 
 // ---- events and drawing
 
+bool NetworkGame::sharing() const {
+    return stage_ == Stage::CatchingUp || stage_ == Stage::Sharing;
+}
+
 bool NetworkGame::allowsNewGame() const {
     return stage_ != Stage::Handover && stage_ != Stage::CatchingUp && stage_ != Stage::Sharing;
 }

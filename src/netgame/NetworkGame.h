@@ -77,6 +77,7 @@ public:
     void close() override;
     bool allowsNewGame() const override;
     std::string menuPrompt() const override;
+    bool sharing() const override;
 
     Role role() const { return role_; }
     Stage stage() const { return stage_; }

@@ -42,10 +42,12 @@ public:
     void begin(std::uint32_t seed, std::int32_t firstEntityId, std::uint64_t rulesDigest);
     // One displayed frame of the game, with the world digests due in it.
     void add(const FrameInput& frame, std::span<const std::uint64_t> digests);
-    // The summary the file will carry, as the game stands now.
+    // The summary the file will carry, as the game stands now; a game once
+    // shared over the network stays a network game to its end.
     void setSummary(const ReplaySummary& summary) {
         if (writer_) {
-            writer_->setSummary(summary);
+            const bool network = summary.networkGame || writer_->summary().networkGame;
+            writer_->setSummary(ReplaySummary{summary.raiders, network});
         }
     }
     // Notes that the world stepped while not under the menu.

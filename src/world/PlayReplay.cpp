@@ -100,7 +100,7 @@ void PlayState::noteSummary() {
             raiders += static_cast<std::uint32_t>(std::max(ship->tally.raiders, 0));
         }
     }
-    recorder_.setSummary(ReplaySummary{raiders, shared_ != nullptr});
+    recorder_.setSummary(ReplaySummary{raiders, shared_ && shared_->sharing()});
 }
 
 std::vector<std::uint64_t> PlayState::playInput(const FrameInput& input, bool pressedHere) {

@@ -34,6 +34,9 @@ public:
     // What the menu says in place of its start prompt when this side's pause
     // key does not run the menu (the partner's does); empty when it does.
     virtual std::string menuPrompt() const = 0;
+    // Whether a partner plays this game with us now (a joiner catching up
+    // with it counts).
+    virtual bool sharing() const = 0;
     // Leaves the game, telling the partner; the play state calls it as it leaves.
     virtual void close() = 0;
 };

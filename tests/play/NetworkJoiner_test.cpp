@@ -318,6 +318,8 @@ TEST_F(NetworkJoiner, TheJoinerPartedFromTheHostKeepsItsReplayAndPlaysOnAlone) {
         ASSERT_TRUE(reader.open(saved[0], rulesDigest())) << reader.error();
         EXPECT_EQ(reader.seed(), kSeed);
         EXPECT_GE(reader.steps(), parting.leastStepsSaved);
+        ASSERT_TRUE(reader.summary().has_value());
+        EXPECT_TRUE(reader.summary()->networkGame); // the list says so
         std::filesystem::remove(saved[0]);
         const std::uint64_t steps = playState.gameSteps();
         play(host, 10);
