@@ -11,6 +11,10 @@ source "$(dirname "$0")/game.bash"
 
 ns_host="corvantis-lan-host-$$"
 ns_browser="corvantis-lan-browser-$$"
+if ! command -v ip >/dev/null; then
+    echo "SKIP: no ip command to make network namespaces with (Debian's iproute2)"
+    exit 77
+fi
 if ! ip netns add "$ns_host" 2>/dev/null; then
     echo "SKIP: making a network namespace needs root (ip netns add was refused)"
     exit 77
