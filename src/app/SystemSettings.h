@@ -69,9 +69,11 @@ struct SystemSettings {
     float effects_volume = 0.0f;
     // [net]: the network game's UDP port (hosting listens on it, joining
     // connects to it unless the address names another), and how long the
-    // other side may stay silent before it counts as gone, in seconds.
+    // other side may stay silent before it counts as gone, in seconds; and
+    // whether hosting asks the home router to forward the port (UPnP), 1 or 0.
     std::int32_t net_port = 0;
     float net_timeout = 0.0f;
+    std::int32_t net_upnp = 0;
 };
 
 extern SystemSettings systemSettings;

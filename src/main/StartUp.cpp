@@ -107,6 +107,18 @@ void readSystemSettings() {
     systemSettings.net_timeout = std::isfinite(timeout) && timeout > 0.0f
                                      ? std::min(timeout, kLongestTimeout)
                                      : kDefaultTimeout;
+    // Asking the router is on when left out. A value that is neither 1 nor
+    // 0 leaves it off: opening a port from the internet is not done on a
+    // guess at what the player meant.
+    const std::string upnp = settings.getString("net", "upnp");
+    systemSettings.net_upnp = upnp.empty() || upnp == "1" ? 1 : 0;
+    if (!upnp.empty() && upnp != "0" && upnp != "1") {
+        const std::string file =
+            settings.isChanged("net", "upnp") ? settings.userFile() : std::string("sysconfig.ini");
+        consoleLine("Warning: " + file + ": [net] upnp = " + upnp +
+                    " is neither 1 nor 0; 0 is used (hosting does not ask the router to forward "
+                    "the port).");
+    }
 }
 
 void connectResourceCaches() {

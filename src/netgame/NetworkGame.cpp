@@ -80,6 +80,11 @@ constexpr float kInviteX = 400.0f;
 constexpr float kInviteY = 470.0f;
 constexpr float kInviteMenuSize = 14.0f;
 constexpr float kInviteMenuY = 229.0f;
+// The router's word, in a smaller line under the invitation.
+constexpr float kRouterSize = 14.0f;
+constexpr float kRouterGap = 22.0f;
+constexpr float kRouterMenuSize = 11.0f;
+constexpr float kRouterMenuGap = 16.0f;
 constexpr float kWaitingSize = 20.0f;
 constexpr float kWaitingX = 400.0f;
 constexpr float kWaitingY = 280.0f;
@@ -156,6 +161,9 @@ bool NetworkGame::host(std::uint16_t port, std::uint32_t timeoutMs) {
                 (addresses_.empty() ? std::string("<this machine's address>")
                                     : addresses_.substr(0, addresses_.find(','))) +
                 ":" + std::to_string(port_) + " --code " + net::formatInvitationCode(code_) + ".");
+    if (systemSettings.net_upnp != 0) {
+        portMapping_.start(port_);
+    }
     return true;
 }
 
@@ -522,6 +530,9 @@ void NetworkGame::onDigest(const net::DigestNote& note) {
 void NetworkGame::frame(std::uint32_t steps, float stepSeconds) {
     if (role_ == Role::Host && link_.open()) {
         offerToLan(); // before this frame's datagrams are read
+    }
+    if (const auto routerSaid = portMapping_.poll()) {
+        consoleLine(net::PortMapping::line(*routerSaid));
     }
     if (role_ == Role::Host && stage_ != Stage::Sharing) {
         // The host's own game first: what a joiner is sent runs up to the end
@@ -943,6 +954,9 @@ void NetworkGame::close() {
     lockstep_.reset();
     handover_.reset();
     catchUp_.reset();
+    if (const std::string removed = portMapping_.stop(); !removed.empty()) {
+        consoleLine(removed);
+    }
     link_.close();
     stage_ = Stage::Off;
 }
@@ -1024,9 +1038,11 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     waiting_.setFont(font, kWaitingSize);
     const bool onMenu = playState.menuShown();
     invite_.setFont(font, onMenu ? kInviteMenuSize : kInviteSize);
+    router_.setFont(font, onMenu ? kRouterMenuSize : kRouterSize);
     std::string status;
     std::string waiting;
     std::string invite;
+    std::string router;
     const auto roundTrip = [this] {
         return std::to_string(static_cast<int>(roundTripMs())) + " ms";
     };
@@ -1035,6 +1051,9 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
         status = "Hosting on port " + std::to_string(port_);
         invite = "Join at " + (addresses_.empty() ? std::string("this machine") : addresses_) +
                  " port " + std::to_string(port_) + "  code " + net::formatInvitationCode(code_);
+        if (portMapping_.started()) {
+            router = net::PortMapping::shortText(portMapping_.outcome());
+        }
         break;
     case Stage::Connecting:
     case Stage::Greeting:
@@ -1066,6 +1085,9 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     invite_.setText(invite);
     invite_.centreOrigin();
     invite_.setPose(kInviteX, onMenu ? kInviteMenuY : kInviteY, 0.0f);
+    router_.setText(router);
+    router_.centreOrigin();
+    router_.setPose(kInviteX, onMenu ? kInviteMenuY + kRouterMenuGap : kInviteY + kRouterGap, 0.0f);
 
     // The notice, cut between words into the lines it has; a word longer
     // than a line (an address) is cut where the line ends.
@@ -1105,6 +1127,7 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
 void NetworkGame::addTo(DisplayList& overlay) {
     status_.addTo(overlay);
     invite_.addTo(overlay);
+    router_.addTo(overlay);
     waiting_.addTo(overlay);
     if (!noticeLines_[0].text().empty()) {
         noticePanel_.addTo(overlay);

@@ -30,6 +30,7 @@
 #include "kit/Ref.h"
 #include "net/Lockstep.h"
 #include "net/NetLink.h"
+#include "net/PortMapping.h"
 #include "netgame/JoinCatchUp.h"
 #include "netgame/JoinHandover.h"
 #include "netgame/JoinerControls.h"
@@ -161,6 +162,7 @@ private:
     std::string lanName_;        // the host's name in the local network's lists
     std::uint64_t lanBuild_ = 0; // and the digests of its build and rules there
     std::uint64_t lanRules_ = 0;
+    net::PortMapping portMapping_; // the home router's forward of the port, while hosting
 
     std::unique_ptr<net::Lockstep> lockstep_;
     std::unique_ptr<JoinHandover> handover_;
@@ -186,6 +188,7 @@ private:
 
     TextLabel status_;  // a line under the frame rate
     TextLabel invite_;  // the host's addresses, port and code, until a joiner comes
+    TextLabel router_;  // under it, whether the internet reaches the host through its router
     TextLabel waiting_; // across the middle while waiting
     // Why the network game ended, in a few lines under the middle: a player
     // who started the game from the desktop has no console to read it on.

@@ -2,7 +2,8 @@
 # Broken settings files: each missing file and each file of random bytes is
 # reported and read as empty; without the data location that sysconfig.ini
 # names, the font cannot be found and the game ends with its one fatal error.
-# A window size of 0 x 0 opens the default 800 x 600 window.
+# A window size of 0 x 0 opens the default 800 x 600 window; a [net] upnp
+# other than 1 or 0 is told.
 source "$(dirname "$0")/game.bash"
 source "$(dirname "$0")/bad_input.bash"
 
@@ -29,6 +30,11 @@ check_case "particle.ini of random bytes" plays 'replace particle.ini random_byt
 
 check_case "a data location that does not exist" fatal \
     'sed -i "s|^data=.*|data=no/such/place.zip|" sysconfig.ini' "${no_font[@]}"
+
+# The router's port forwarding is not guessed at: a value other than 1 or 0
+# is told once, and the game plays.
+check_case "a [net] upnp of neither 1 nor 0" plays 'sed -i "s/^upnp=.*/upnp=yes/" sysconfig.ini' \
+    'once:^Warning: sysconfig\.ini: \[net\] upnp = yes is neither 1 nor 0; 0 is used \(hosting does not ask the router to forward the port\)\.$'
 
 EXPECT_WINDOW_SIZE="800 600"
 check_case "a window of 0 x 0" plays 'sed -i -e "s/^width=.*/width=0/" -e "s/^height=.*/height=0/" sysconfig.ini'

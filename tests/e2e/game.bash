@@ -65,8 +65,10 @@ note_disagreement() {
 # the game opens from its working directory.
 write_sysconfig() {
     local width=${1:-320} height=${2:-240}
+    # A hosting game asks no router: that would multicast on the machine's own
+    # network (tests/e2e/upnp.sh asks one in namespaces of its own).
     sed -e "s/^width=.*/width=$width/" -e "s/^height=.*/height=$height/" -e 's/^samples=.*/samples=0/' \
-        "$RUN_DIR/sysconfig.ini" >"$WORK/sysconfig.ini"
+        -e 's/^upnp=.*/upnp=0/' "$RUN_DIR/sysconfig.ini" >"$WORK/sysconfig.ini"
     local item
     for item in config.ini particle.ini data.zip sounds music; do
         ln -s "$RUN_DIR/$item" "$WORK/$item"
