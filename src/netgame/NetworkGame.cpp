@@ -80,11 +80,10 @@ constexpr float kInviteX = 400.0f;
 constexpr float kInviteY = 470.0f;
 constexpr float kInviteMenuSize = 14.0f;
 constexpr float kInviteMenuY = 229.0f;
-// The router's word, in a smaller line under the invitation.
+// The router's word, in a smaller line under the invitation in play; the
+// menu has no room under it, and gives it after the status line instead.
 constexpr float kRouterSize = 14.0f;
 constexpr float kRouterGap = 22.0f;
-constexpr float kRouterMenuSize = 11.0f;
-constexpr float kRouterMenuGap = 16.0f;
 constexpr float kWaitingSize = 20.0f;
 constexpr float kWaitingX = 400.0f;
 constexpr float kWaitingY = 280.0f;
@@ -1038,7 +1037,7 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     waiting_.setFont(font, kWaitingSize);
     const bool onMenu = playState.menuShown();
     invite_.setFont(font, onMenu ? kInviteMenuSize : kInviteSize);
-    router_.setFont(font, onMenu ? kRouterMenuSize : kRouterSize);
+    router_.setFont(font, kRouterSize);
     std::string status;
     std::string waiting;
     std::string invite;
@@ -1053,6 +1052,10 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
                  " port " + std::to_string(port_) + "  code " + net::formatInvitationCode(code_);
         if (portMapping_.started()) {
             router = net::PortMapping::shortText(portMapping_.outcome());
+            if (onMenu) {
+                status += "    " + router;
+                router.clear();
+            }
         }
         break;
     case Stage::Connecting:
@@ -1087,7 +1090,7 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     invite_.setPose(kInviteX, onMenu ? kInviteMenuY : kInviteY, 0.0f);
     router_.setText(router);
     router_.centreOrigin();
-    router_.setPose(kInviteX, onMenu ? kInviteMenuY + kRouterMenuGap : kInviteY + kRouterGap, 0.0f);
+    router_.setPose(kInviteX, kInviteY + kRouterGap, 0.0f);
 
     // The notice, cut between words into the lines it has; a word longer
     // than a line (an address) is cut where the line ends.
