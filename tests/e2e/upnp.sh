@@ -16,7 +16,7 @@
 #
 # The cases: nobody answers (the host asks before the router runs); the
 # router forwards (the probe, then the real game hosting, quit by a close
-# request); the router refuses (a deny rule); the router has no public
+# request); a router that stops answering before the removal; the router refuses (a deny rule); the router has no public
 # address. Skipped (77) without root, the ip command, miniupnpd or nft.
 source "$(dirname "$0")/game.bash"
 
@@ -150,6 +150,27 @@ grep -q "^The router removed the forward of UDP port 47702 to 192.0.2.2\.$" "$WO
 if forwarded 47702; then
     fail "the forwarding rule stays after the probe stopped"
 fi
+
+# A router that stops answering once it has forwarded the port: the removal
+# is given up after its bound (2 s) and said so, rather than holding the end
+# of hosting. How long the stop took is printed, not judged.
+exec 3> >(ip netns exec "$ns_host" timeout 20 "$probe" 47706 >"$WORK/probe.log" 2>&1)
+for ((i = 0; i < 100; i++)); do
+    grep -q "^outcome:" "$WORK/probe.log" && break
+    sleep 0.1
+done
+grep -q "^outcome: mapped " "$WORK/probe.log" || fail "the router did not forward the port to be left hanging"
+kill -STOP "$ROUTER_PID"
+echo >&3
+exec 3>&-
+for ((i = 0; i < 100; i++)); do
+    grep -q "^stopped in" "$WORK/probe.log" && break
+    sleep 0.1
+done
+kill -CONT "$ROUTER_PID"
+sed 's/^/  silent router: /' "$WORK/probe.log"
+grep -q "^The router did not answer the removal of the forward of UDP port 47706 to 192\.0\.2\.2 within 2000 ms; it ends with its lease" \
+    "$WORK/probe.log" || fail "the removal from a silent router was not given up and told"
 
 # The real game: hosting asks for the forward, shows it, and quitting removes it.
 write_sysconfig
