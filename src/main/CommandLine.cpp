@@ -137,6 +137,6 @@ std::string usageText(const std::string& program) {
            "Every game played is recorded; the last ten are kept in "
            "$XDG_DATA_HOME/corvantis/replays\n"
            "(~/.local/share/corvantis/replays).\n"
-           "The network game's port (47700) and timeout are in the [net] section of "
-           "sysconfig.ini.\n";
+           "The network game's port (47700), timeout, and whether hosting asks the home\n"
+           "router to forward the port (upnp) are in the [net] section of sysconfig.ini.\n";
 }
