@@ -16,7 +16,7 @@
 #
 # The cases: nobody answers (the host asks before the router runs); the
 # router forwards (the probe, then the real game hosting, quit by a close
-# request); a router that stops answering before the removal; the router refuses (a deny rule); the router has no public
+# request, and with upnp=0 asking nothing); a router that stops answering before the removal; the router refuses (a deny rule); the router has no public
 # address. Skipped (77) without root, the ip command, miniupnpd or nft.
 source "$(dirname "$0")/game.bash"
 
@@ -172,15 +172,38 @@ sed 's/^/  silent router: /' "$WORK/probe.log"
 grep -q "^The router did not answer the removal of the forward of UDP port 47706 to 192\.0\.2\.2 within 2000 ms; it ends with its lease" \
     "$WORK/probe.log" || fail "the removal from a silent router was not given up and told"
 
-# The real game: hosting asks for the forward, shows it, and quitting removes it.
+# The real game hosting in the host's namespace on port $1.
+start_hosting() {
+    (
+        cd "$WORK"
+        exec ip netns exec "$ns_host" "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --host "$1" \
+            >"$WORK/console.log" 2>&1
+    ) &
+    GAME_PID=$!
+}
+
+# With upnp=0 the hosting game asks no router: the router hears no search.
 write_sysconfig
+searches_before=$(grep -c "SSDP M-SEARCH from 192\.0\.2\.2:" "$WORK/router.log" || true)
+start_hosting 47707
+for ((i = 0; i < 200; i++)); do
+    grep -q "Hosting a network game" "$WORK/console.log" 2>/dev/null && break
+    sleep 0.1
+done
+sleep 3 # longer than a search for the router takes
+find_window
+send_close_request
+expect_exit 15 0
+grep -q "Hosting a network game on UDP port 47707" "$WORK/console.log" || fail "the game did not host"
+if grep -qi "router\|reachable from the internet" "$WORK/console.log"; then
+    fail "with upnp=0 the hosting game spoke of the router"
+fi
+[ "$(grep -c "SSDP M-SEARCH from 192\.0\.2\.2:" "$WORK/router.log" || true)" = "$searches_before" ] ||
+    fail "with upnp=0 the hosting game searched for a router"
+
+# The real game: hosting asks for the forward, shows it, and quitting removes it.
 sed -i 's/^upnp=.*/upnp=1/' "$WORK/sysconfig.ini"
-(
-    cd "$WORK"
-    exec ip netns exec "$ns_host" "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --host 47703 \
-        >"$WORK/console.log" 2>&1
-) &
-GAME_PID=$!
+start_hosting 47703
 for ((i = 0; i < 300; i++)); do
     grep -q "Reachable from the internet\|Not reachable" "$WORK/console.log" 2>/dev/null && break
     sleep 0.1
