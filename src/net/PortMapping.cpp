@@ -8,6 +8,7 @@
 #include <miniupnpc/upnperrors.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <system_error>
 
 namespace net {
 
@@ -197,7 +198,17 @@ void PortMapping::start(std::uint16_t port) {
     outcome_ = Outcome{};
     outcome_.port = port;
     told_ = false;
-    worker_ = std::thread(work, shared_, port);
+    try {
+        worker_ = std::thread(work, shared_, port);
+    } catch (const std::system_error&) {
+        // No thread to be had: the router is not asked, and the host is told.
+        Outcome none;
+        none.port = port;
+        none.result = Result::NoRouter;
+        none.routerProblem = "no thread could be started to look for a router";
+        publish(*shared_, none);
+        enter(*shared_, Phase::Done);
+    }
 }
 
 std::optional<PortMapping::Outcome> PortMapping::poll() {
@@ -246,7 +257,9 @@ std::string PortMapping::stop(std::uint32_t waitMs) {
         }
     }
     lock.unlock();
-    if (finished) {
+    if (!worker_.joinable()) {
+        // none was started
+    } else if (finished) {
         worker_.join();
     } else {
         worker_.detach(); // it ends on its own, holding its own state
