@@ -101,12 +101,28 @@ void readSystemSettings() {
     constexpr std::int32_t kDefaultPort = 47700;
     constexpr float kDefaultTimeout = 5.0f;
     constexpr float kLongestTimeout = 600.0f;
+    constexpr std::int32_t kDefaultLocalDelay = 1;
     const std::int32_t port = settings.getInt("net", "port");
     systemSettings.net_port = port > 0 && port <= 65535 ? port : kDefaultPort;
     const float timeout = settings.getFloat("net", "timeout");
     systemSettings.net_timeout = std::isfinite(timeout) && timeout > 0.0f
                                      ? std::min(timeout, kLongestTimeout)
                                      : kDefaultTimeout;
+    // Rolled back unless the file says lockstep (rollback = 0); the local
+    // delay in steps.
+    systemSettings.net_rollback = settings.getString("net", "rollback") != "0";
+    systemSettings.net_delay = kDefaultLocalDelay;
+    const std::string delayText = settings.getString("net", "delay");
+    if (!delayText.empty()) {
+        const std::int32_t delay = settings.getInt("net", "delay");
+        if (delayText.find_first_not_of("0123456789") == std::string::npos && delay >= 0 &&
+            delay <= static_cast<std::int32_t>(net::kLongestLocalDelay)) {
+            systemSettings.net_delay = delay;
+        } else {
+            consoleLine("[net] delay must be 0 to " + std::to_string(net::kLongestLocalDelay) +
+                        " steps; the game uses " + std::to_string(kDefaultLocalDelay) + ".");
+        }
+    }
 }
 
 void connectResourceCaches() {
