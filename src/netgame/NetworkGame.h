@@ -1,9 +1,11 @@
 #pragma once
 // NetworkGame: the second player joins from another machine.
 //
-// Both machines run the whole game in lockstep (net/Lockstep): each step
-// runs on both with the same inputs, so they compute the same world and
-// only inputs travel. The host plays its game as ever and listens, behind
+// Both machines run the whole game, each step with the same inputs, so they
+// compute the same world and only inputs travel: rolled back by default
+// (RollbackSession: each side runs its own input at once and puts right
+// what the other's late input proves wrong), or in lockstep (net/Lockstep:
+// each step waits for both), as the host's settings say. The host plays its game as ever and listens, behind
 // an invitation code it shows; a joiner who gives the code and is of the
 // same build and rules receives the game so far and plays it through unseen
 // while the host plays on (JoinHandover, JoinCatchUp), and once it stands at
