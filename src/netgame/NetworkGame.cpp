@@ -61,8 +61,11 @@ constexpr std::uint64_t kGateLinesShown = 10;
 // honest peer whose batches are refused (settings out of range, another
 // build's quantisation) could otherwise hold both games for ever.
 constexpr std::uint32_t kMostRefusedInARow = 30;
-// Quitting waits this long at most for the other side to hear the goodbye.
+// Quitting waits this long at most for the other side to hear the goodbye,
+// or three round trips where they are longer (a goodbye lost on the way is
+// sent again after about one), up to kLongestFarewellMs.
 constexpr std::uint32_t kFarewellMs = 300;
+constexpr std::uint32_t kLongestFarewellMs = 1000;
 // ENet gives up on a peer that answers nothing a little after the game's own
 // timeout, so that the game's check of progress, which names the cause,
 // comes first.
@@ -1060,7 +1063,8 @@ void NetworkGame::close() {
         printFigures();
     }
     if (partner_) {
-        link_.farewell(partner_, kFarewellMs);
+        const auto threeTrips = static_cast<std::uint32_t>(3.0 * roundTripMs());
+        link_.farewell(partner_, std::clamp(threeTrips, kFarewellMs, kLongestFarewellMs));
         partner_ = nullptr;
     }
     lockstep_.reset();

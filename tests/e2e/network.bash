@@ -355,3 +355,29 @@ check_host_keys() {
     [ "$toggles" -ge "$2" ] || network_fail "$(basename "$1") holds $toggles toggles of the menu"
     [ "$slow" -gt 0 ] || network_fail "$(basename "$1") holds no slow motion"
 }
+
+# Each sound of the game in folder $1 (console $1/console.log) came once: the
+# sounds its steps started, less those stopped because a correction undid
+# their steps, are the sounds its replay's confirmed steps start when
+# checked.
+check_sounds_once() {
+    local live checked started undone expected replay
+    live=$(line_with "$1/console.log" "The last game's steps:")
+    [ -n "$live" ] || network_fail "no count of sounds in $1/console.log"
+    replay=$(newest_replay "$1")
+    checked=$(cd "$1" && "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --verify "$replay" 2>&1 |
+        grep "The game's steps:") || network_fail "$(basename "$replay") gave no count of sounds"
+    started=$(sed -E 's/.*: ([0-9]+) sounds started.*/\1/' <<<"$live")
+    undone=$(sed -E 's/.* ([0-9]+) stopped as undone.*/\1/' <<<"$live")
+    expected=$(sed -E 's/.*: ([0-9]+) sounds started.*/\1/' <<<"$checked")
+    echo "$(basename "$1"): $live; its replay: $checked"
+    [ $((started - undone)) -eq "$expected" ] ||
+        network_fail "$(basename "$1") heard $started - $undone sounds where its replay starts $expected"
+}
+
+# The steps the consoles $@ ran again to put right a guess of the other
+# side's input, all told (each sharing's figures line counted).
+steps_run_again() {
+    cat "$@" | sed -nE 's/^Rolled back: .* ([0-9]+) steps run again .*/\1/p' |
+        awk '{ total += $1 } END { print total + 0 }'
+}

@@ -8,7 +8,8 @@
 # messages never reach the game). The joiner quits: both sides compared every
 # digest and agree, both replays verify, and in both the second ship moved as
 # the joiner's keys were pressed, key after key; the host paused and held
-# slow motion in the middle, which both replays hold. A new joiner is taken in,
+# slow motion in the middle, which both replays hold; each side's sounds
+# came once although guesses were put right. A new joiner is taken in,
 # and killed (SIGKILL): the host plays on, its second ship gone once the
 # five-second timeout has passed (7.7 to 8.2 s after the kill in three runs on
 # a loaded 2-core machine; the script prints it and fails past 10 s). (Joiners that
@@ -63,6 +64,8 @@ check_figures "$HOST_DIR/console.log" host "$least"
 verify_replays "$JOIN_DIR"
 check_joiner_steered "$(newest_replay "$JOIN_DIR")"
 check_host_keys "$(newest_replay "$JOIN_DIR")" 3
+check_sounds_once "$JOIN_DIR"
+cp "$JOIN_DIR/console.log" "$WORK/first-joiner.log"
 
 # A second joiner is welcome; killed, it is gone once the timeout has passed.
 rm -f "$JOIN_DIR/console.log"
@@ -84,4 +87,10 @@ verify_replays "$HOST_DIR"
 # the first joiner's keys alone.
 check_joiner_steered "$(newest_replay "$HOST_DIR")"
 check_host_keys "$(newest_replay "$HOST_DIR")" 3
+# Rolled back, each side's sounds came once: the guesses the corrections undid
+# took theirs away again.
+rerun=$(steps_run_again "$HOST_DIR/console.log" "$WORK/first-joiner.log")
+echo "steps run again to put guesses right: $rerun"
+[ "$rerun" -gt 0 ] || network_fail "no guess was put right: the rolled-back game went untested"
+check_sounds_once "$HOST_DIR"
 echo "PASS"

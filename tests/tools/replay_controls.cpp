@@ -64,9 +64,10 @@ int main(int argc, char** argv) {
             ways += way;
         }
     }
-    std::printf("%s\nmoved %llu of %llu steps\nmenu toggled %llu times, slow motion over %llu steps\n",
-                ways.c_str(), static_cast<unsigned long long>(moved),
-                static_cast<unsigned long long>(steps), static_cast<unsigned long long>(toggles),
-                static_cast<unsigned long long>(slowSteps));
+    std::printf(
+        "%s\nmoved %llu of %llu steps\nmenu toggled %llu times, slow motion over %llu steps\n",
+        ways.c_str(), static_cast<unsigned long long>(moved),
+        static_cast<unsigned long long>(steps), static_cast<unsigned long long>(toggles),
+        static_cast<unsigned long long>(slowSteps));
     return 0;
 }
