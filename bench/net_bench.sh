@@ -6,22 +6,29 @@
 # give the input delay the joiner chose, the share of frames each side spent
 # waiting, the bytes per second each way (UDP payload, ENet's headers
 # included), how long the join took and how many of the host's frames waited
-# for it, and the steps of game time each side let go after waits. Prints a
-# Markdown table.
+# for it, and the steps of game time each side let go after waits; for a
+# rolled-back game (the default; BENCH_ROLLBACK=0 plays in lockstep) also
+# each side's rollbacks a second, the steps run again per rollback (mean and
+# most), the time running them again took per rollback (mean and most) and
+# the steps let go to keep the sides together. Prints a Markdown table.
 #
 #   bench/net_bench.sh RUN_DIR BUILD_DIR     (BUILD_DIR/tests/tools/udp_relay)
 source "$(dirname "$0")/../tests/e2e/game.bash"
 source "$(dirname "$0")/../tests/e2e/network.bash"
 
 SECONDS_EACH=${BENCH_SECONDS:-40}
+ROLLBACK=${BENCH_ROLLBACK:-1}
 field() { # the first number the regular expression $2 captures in line $1
     python3 -c 'import re, sys; m = re.search(sys.argv[2], sys.argv[1]); print(m.group(1) if m else "?")' "$1" "$2"
 }
 
 rows=()
+rolled=()
 for rtt in 0 50 100 200; do
     rm -rf "$HOST_DIR" "$JOIN_DIR"
     make_game_dirs
+    # The host's choice is the game's.
+    sed -i "s/^rollback=.*/rollback=$ROLLBACK/" "$HOST_DIR/sysconfig.ini"
     HOST_PORT=$(free_port)
     start_host "$HOST_PORT"
     find_window
@@ -43,8 +50,18 @@ for rtt in 0 50 100 200; do
     host=$(line_with "$HOST_DIR/console.log" "Network game:")
     joiner=$(line_with "$JOIN_DIR/console.log" "Network game:")
     relay=$(line_with "$WORK/relay-$rtt.txt" "relay total")
+    host_rb=$(line_with "$HOST_DIR/console.log" "Rolled back:")
+    joiner_rb=$(line_with "$JOIN_DIR/console.log" "Rolled back:")
     echo "rtt $rtt ms: host: $host" >&2
     echo "rtt $rtt ms: joiner: $joiner" >&2
+    [ -z "$host_rb" ] || echo "rtt $rtt ms: host: $host_rb" >&2
+    [ -z "$joiner_rb" ] || echo "rtt $rtt ms: joiner: $joiner_rb" >&2
+    if [ "$ROLLBACK" != 0 ]; then
+        rolled+=("| $rtt | $(field "$host_rb" '([0-9.]+) rollbacks/s') / $(field "$joiner_rb" '([0-9.]+) rollbacks/s') \
+| $(field "$host_rb" '\(([0-9.]+) a rollback') ($(field "$host_rb" '([0-9]+) at most\)')) / $(field "$joiner_rb" '\(([0-9.]+) a rollback') ($(field "$joiner_rb" '([0-9]+) at most\)')) \
+| $(field "$host_rb" '([0-9.]+) ms a rollback') ($(field "$host_rb" '\(([0-9.]+) ms at most')) / $(field "$joiner_rb" '([0-9.]+) ms a rollback') ($(field "$joiner_rb" '\(([0-9.]+) ms at most')) \
+| $(field "$host_rb" '([0-9]+) steps let go to keep') / $(field "$joiner_rb" '([0-9]+) steps let go to keep') |")
+    fi
     echo "rtt $rtt ms: $relay" >&2
     rows+=("| $rtt | $(field "$joiner" 'round trip ([0-9]+) ms') \
 | $(field "$joiner" 'input delay ([0-9]+) steps') \
@@ -58,3 +75,9 @@ done
 echo "| round trip set (ms) | measured (ms) | input delay (steps) | host frames waiting | joiner frames waiting | host to joiner (bytes/s) | joiner to host (bytes/s) | join: time, host frames waiting | steps let go: host / joiner | relay: dropped, added delay |"
 echo "|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+if [ "$ROLLBACK" != 0 ]; then
+    echo
+    echo "| round trip set (ms) | rollbacks/s host / joiner | steps run again per rollback, mean (most) host / joiner | ms running them again per rollback, mean (most) host / joiner | steps let go to keep together host / joiner |"
+    echo "|---|---|---|---|---|"
+    printf '%s\n' "${rolled[@]}"
+fi

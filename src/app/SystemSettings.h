@@ -74,6 +74,12 @@ struct SystemSettings {
     std::int32_t net_port = 0;
     float net_timeout = 0.0f;
     std::int32_t net_upnp = 0;
+    // How the host's game is shared: rolled back (each side runs its own
+    // input at once after `net_delay` steps, 0 to 3, and puts right what
+    // the other's proves wrong) or in lockstep (every step waits for both
+    // inputs). The host's choice is the game's; a joiner's is not asked.
+    bool net_rollback = true;
+    std::int32_t net_delay = 0;
 };
 
 extern SystemSettings systemSettings;

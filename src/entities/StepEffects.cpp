@@ -121,6 +121,8 @@ void StepEffects::perform(const Effect& effect, Played& played) {
     switch (effect.kind) {
     case Kind::Sound:
         played.handle = output_->playSound(effect.text, effect.value);
+        played.sound = true;
+        ++sounds_.started;
         break;
     case Kind::Music:
         output_->playMusic(effect.text, effect.value);
@@ -162,6 +164,7 @@ void StepEffects::play() {
         if (p.handle != 0) {
             output_->stopSound(p.handle);
         }
+        sounds_.undone += p.sound ? 1 : 0;
         return true;
     });
     forget();
@@ -173,9 +176,15 @@ void StepEffects::forget() {
     });
 }
 
+std::string soundCountsText(const StepEffects::SoundCounts& counts) {
+    return std::to_string(counts.started) + " sounds started, " + std::to_string(counts.undone) +
+           " stopped as undone";
+}
+
 void StepEffects::reset() {
     step_ = 0;
     confirmed_ = 0;
     lasting_.used = 0;
     played_.clear();
+    sounds_ = {};
 }

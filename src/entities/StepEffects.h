@@ -94,6 +94,16 @@ public:
     // is queued to play (the new game's music) still plays.
     void reset();
 
+    // The sounds this game's steps started, and those stopped because their
+    // steps were undone and did not cause them again: a game put right by
+    // rollback hears started less undone, which must be what its confirmed
+    // steps caused (what the game's replay starts when it is checked).
+    struct SoundCounts {
+        std::uint64_t started = 0;
+        std::uint64_t undone = 0;
+    };
+    const SoundCounts& soundCounts() const { return sounds_; }
+
     // Where play goes: the game's output unless a test sets its own.
     void setOutput(EffectOutput* output) { output_ = output ? output : &gameEffectOutput(); }
 
@@ -115,6 +125,7 @@ private:
         Key key;
         std::uint64_t handle = 0; // of a sound
         bool doubtful = false;
+        bool sound = false;
     };
     // A queue whose slots keep their strings' storage between uses.
     struct Queue {
@@ -135,5 +146,9 @@ private:
     Queue passing_;
     Queue lasting_;
     std::vector<Played> played_;
+    SoundCounts sounds_;
     EffectOutput* output_;
 };
+
+// "N sounds started, M stopped as undone", for the console.
+std::string soundCountsText(const StepEffects::SoundCounts& counts);

@@ -1,6 +1,7 @@
 #include "main/ReplayCheck.h"
 
 #include "audio/SoundSystem.h"
+#include "entities/StepEffects.h"
 #include "kit/BuildName.h"
 #include "kit/Console.h"
 #include "main/StartUp.h"
@@ -75,6 +76,7 @@ int verifyReplay(const std::string& path) {
     std::snprintf(line, sizeof line, "final digest %016" PRIx64 " after %" PRIu64 " steps", digest,
                   steps);
     consoleLine(line);
+    consoleLine("The game's steps: " + soundCountsText(gameWorld.effects().soundCounts()) + ".");
     consoleLine("replay verified");
     return 0;
 }

@@ -101,6 +101,7 @@ void readSystemSettings() {
     constexpr std::int32_t kDefaultPort = 47700;
     constexpr float kDefaultTimeout = 5.0f;
     constexpr float kLongestTimeout = 600.0f;
+    constexpr std::int32_t kDefaultLocalDelay = 1;
     const std::int32_t port = settings.getInt("net", "port");
     systemSettings.net_port = port > 0 && port <= 65535 ? port : kDefaultPort;
     const float timeout = settings.getFloat("net", "timeout");
@@ -118,6 +119,25 @@ void readSystemSettings() {
         consoleLine("Warning: " + file + ": [net] upnp = " + upnp +
                     " is neither 1 nor 0; 0 is used (hosting does not ask the router to forward "
                     "the port).");
+    }
+    // Rolled back unless the file says lockstep (rollback = 0); the local
+    // delay in steps.
+    systemSettings.net_rollback = settings.getString("net", "rollback") != "0";
+    systemSettings.net_delay = kDefaultLocalDelay;
+    const std::string delayText = settings.getString("net", "delay");
+    if (!delayText.empty()) {
+        const std::int32_t delay = settings.getInt("net", "delay");
+        if (delayText.find_first_not_of("0123456789") == std::string::npos && delay >= 0 &&
+            delay <= static_cast<std::int32_t>(net::kLongestLocalDelay)) {
+            systemSettings.net_delay = delay;
+        } else {
+            const std::string file = settings.isChanged("net", "delay")
+                                         ? settings.userFile()
+                                         : std::string("sysconfig.ini");
+            consoleLine("Warning: " + file + ": [net] delay = " + delayText + " is not 0 to " +
+                        std::to_string(net::kLongestLocalDelay) + " steps; " +
+                        std::to_string(kDefaultLocalDelay) + " is used.");
+        }
     }
 }
 

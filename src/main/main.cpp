@@ -4,12 +4,14 @@
 #include "app/EventSource.h"
 #include "app/StateMachine.h"
 #include "app/SystemSettings.h"
+#include "kit/Console.h"
 #include "main/CommandLine.h"
 #include "main/FindGames.h"
 #include "main/ReplayCheck.h"
 #include "main/StartUp.h"
 #include "netgame/NetworkGame.h"
 #include "replay/ReplayPlayback.h"
+#include "world/GameWorld.h"
 #include "world/PlayState.h"
 
 #include <cstdio>
@@ -78,6 +80,11 @@ int main(int argc, char** argv) {
     stateMachine.addState(kPlayStateId, &playState);
     stateMachine.run(kPlayStateId); // until the quit key or the window's close request
     playState.setSharedGame(nullptr);
+    // What the last game's steps played, to set against its replay's (the
+    // last frame's too, which no drawing played).
+    gameWorld.playEffects();
+    consoleLine("The last game's steps: " + soundCountsText(gameWorld.effects().soundCounts()) +
+                ".");
     shutDown();
     return 0;
 }

@@ -297,6 +297,7 @@ struct Encode {
         Writer out(MessageType::JoinAt);
         out.u64(m.step);
         out.u32(m.inputDelay);
+        out.u8(m.rollback ? 1 : 0);
         return out.bytes;
     }
     std::vector<std::uint8_t> operator()(const Refusal& m) const {
@@ -434,8 +435,11 @@ ReadResult readMessage(const std::uint8_t* data, std::size_t size) {
         JoinAt m;
         m.step = in.u64();
         m.inputDelay = in.u32();
-        if (!in.failed && (m.step > kLastStep || m.inputDelay == 0 ||
-                           m.inputDelay > kLongestInputDelay)) {
+        const std::uint8_t rollback = in.u8();
+        m.rollback = rollback == 1;
+        const bool delayFits = m.rollback ? m.inputDelay <= kLongestLocalDelay
+                                          : m.inputDelay >= 1 && m.inputDelay <= kLongestInputDelay;
+        if (!in.failed && (m.step > kLastStep || rollback > 1 || !delayFits)) {
             return refused("a join out of range");
         }
         return finished(in, m);

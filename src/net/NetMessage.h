@@ -56,6 +56,7 @@ constexpr std::size_t kLargestChunk = 4096;
 constexpr std::size_t kLargestMessage = 8192;
 constexpr std::uint64_t kLastStep = 60ull * 60 * 60 * 24; // a day of play
 constexpr std::uint32_t kLongestInputDelay = 60;          // steps
+constexpr std::uint32_t kLongestLocalDelay = 3;           // steps, rolled back
 // The largest magnitude of a simulation setting (the camera shake's) the
 // reader takes.
 constexpr float kLargestSetting = 1000.0f;
@@ -101,8 +102,11 @@ struct Progress {
 };
 
 struct JoinAt {
-    std::uint64_t step = 0;       // lockstep begins after it
-    std::uint32_t inputDelay = 0; // the joiner's first steps, neutral on both sides
+    std::uint64_t step = 0;       // the shared game begins after it
+    std::uint32_t inputDelay = 0; // the first steps, neutral on both sides
+    // Rolled back: each side's own input acts after inputDelay steps (0 to
+    // kLongestLocalDelay); else lockstep, whose delay is at least 1.
+    bool rollback = false;
 };
 
 enum class RefusalReason : std::uint8_t {

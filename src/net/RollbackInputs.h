@@ -44,7 +44,7 @@ class RollbackInputs {
 public:
     enum class Side { Host, Joiner };
 
-    static constexpr std::uint32_t kLongestLocalDelay = 3;
+    static constexpr std::uint32_t kLongestLocalDelay = net::kLongestLocalDelay;
     static constexpr std::uint64_t kDefaultWindow = 12;
     // The widest window a game may ask for: the snapshots kept grow with it.
     static constexpr std::uint64_t kWidestWindow = 30;

@@ -61,8 +61,11 @@ constexpr std::uint64_t kGateLinesShown = 10;
 // honest peer whose batches are refused (settings out of range, another
 // build's quantisation) could otherwise hold both games for ever.
 constexpr std::uint32_t kMostRefusedInARow = 30;
-// Quitting waits this long at most for the other side to hear the goodbye.
+// Quitting waits this long at most for the other side to hear the goodbye,
+// or three round trips where they are longer (a goodbye lost on the way is
+// sent again after about one), up to kLongestFarewellMs.
 constexpr std::uint32_t kFarewellMs = 300;
+constexpr std::uint32_t kLongestFarewellMs = 1000;
 // ENet gives up on a peer that answers nothing a little after the game's own
 // timeout, so that the game's check of progress, which names the cause,
 // comes first.
@@ -376,7 +379,7 @@ void NetworkGame::onPacket(ENetPeer* peer, const std::vector<std::uint8_t>& data
 }
 
 void NetworkGame::onInputs(const net::Inputs& inputs) {
-    if (!lockstep_) {
+    if (!lockstep_ && !rollback_) {
         // The host's first inputs may come before the joiner has played up
         // to the join; they are sent again until acknowledged.
         if (stage_ != Stage::CatchingUp) {
@@ -384,9 +387,12 @@ void NetworkGame::onInputs(const net::Inputs& inputs) {
         }
         return;
     }
-    const std::uint64_t heldBefore = lockstep_->held();
+    const auto held = [this] { return rollback_ ? rollback_->inputs().held() : lockstep_->held(); };
+    const std::uint64_t heldBefore = held();
     std::string problem;
-    if (!lockstep_->receive(inputs, Clock::now(), problem)) {
+    const bool taken = rollback_ ? rollback_->inputs().receive(inputs, Clock::now(), problem)
+                                 : lockstep_->receive(inputs, Clock::now(), problem);
+    if (!taken) {
         dropBad(problem);
         if (++refusedInARow_ >= kMostRefusedInARow) {
             refuse(net::RefusalReason::BadInputs,
@@ -397,7 +403,7 @@ void NetworkGame::onInputs(const net::Inputs& inputs) {
         return;
     }
     refusedInARow_ = 0;
-    if (lockstep_->held() > heldBefore) {
+    if (held() > heldBefore) {
         noteProgress();
     }
 }
@@ -486,10 +492,17 @@ void NetworkGame::onJoinAt(const net::JoinAt& joinAt) {
         joinBroke(problem.empty() ? "a join out of turn" : problem);
         return;
     }
-    // The host's inputs from the join on may come while the last frames
-    // before it are still being played: the lockstep holds them.
-    lockstep_ = std::make_unique<net::Lockstep>(net::Lockstep::Role::Joiner, joinAt.step,
-                                                joinAt.inputDelay);
+    rolledBack_ = joinAt.rollback;
+    figures_.inputDelay = joinAt.inputDelay;
+    if (!rolledBack_) {
+        // The host's inputs from the join on may come while the last frames
+        // before it are still being played: the lockstep holds them. A
+        // rolled-back game starts from the world at the join, so the host's
+        // inputs before then are let go, and sent again as it goes
+        // unacknowledged.
+        lockstep_ = std::make_unique<net::Lockstep>(net::Lockstep::Role::Joiner, joinAt.step,
+                                                    joinAt.inputDelay);
+    }
     noteProgress();
 }
 
@@ -514,8 +527,10 @@ void NetworkGame::refuse(net::RefusalReason reason, const std::string& line) {
 }
 
 void NetworkGame::onDigest(const net::DigestNote& note) {
-    const std::uint64_t executed = lockstep_ ? lockstep_->executed() : 0;
-    if (!lockstep_ || note.step > executed + net::Lockstep::kMostAhead ||
+    const bool shared = lockstep_ || rollback_;
+    const std::uint64_t executed =
+        rollback_ ? rollback_->inputs().executed() : (lockstep_ ? lockstep_->executed() : 0);
+    if (!shared || note.step > executed + net::Lockstep::kMostAhead ||
         theirDigests_.contains(note.step) || theirDigests_.size() >= kMostDigestsAhead) {
         dropBad("a digest out of turn");
         return;
@@ -590,9 +605,12 @@ void NetworkGame::handOver() {
     // with the next step, on both sides alike; a second player already in
     // hands the ship over.
     const std::uint64_t joinStep = writer->steps();
-    const std::uint32_t delay = net::Lockstep::delayFor(
-        net::NetLink::roundTripMs(partner_), net::NetLink::roundTripVarianceMs(partner_));
-    link_.send(partner_, net::JoinAt{joinStep, delay});
+    rolledBack_ = systemSettings.net_rollback;
+    const std::uint32_t delay =
+        rolledBack_ ? static_cast<std::uint32_t>(systemSettings.net_delay)
+                    : net::Lockstep::delayFor(net::NetLink::roundTripMs(partner_),
+                                              net::NetLink::roundTripVarianceMs(partner_));
+    link_.send(partner_, net::JoinAt{joinStep, delay, rolledBack_});
     consoleLine("A second player joined from " + partnerName_ + ".");
     pendingJoin_ = playState.player2() ? 0 : 1;
     pendingMenu_ = false;
@@ -617,6 +635,10 @@ void NetworkGame::catchUp() {
     consoleLine("Caught up with the host after " +
                 std::to_string(static_cast<int>((Clock::now() - greetedAt_) * 1000.0)) +
                 " ms; playing as the second player.");
+    if (rolledBack_) {
+        startSharing(joinStep, figures_.inputDelay);
+        return;
+    }
     const std::uint32_t delay = lockstep_->inputDelay();
     std::unique_ptr<net::Lockstep> held = std::move(lockstep_);
     startSharing(joinStep, delay);
@@ -633,9 +655,30 @@ void NetworkGame::sendProgress() {
 }
 
 void NetworkGame::startSharing(std::uint64_t startStep, std::uint32_t inputDelay) {
-    lockstep_ = std::make_unique<net::Lockstep>(role_ == Role::Host ? net::Lockstep::Role::Host
-                                                                    : net::Lockstep::Role::Joiner,
-                                                startStep, inputDelay);
+    sharedFrom_ = startStep;
+    confirmedStep_ = startStep;
+    if (rolledBack_) {
+        rollback_ = std::make_unique<RollbackSession>(role_ == Role::Host
+                                                          ? net::RollbackInputs::Side::Host
+                                                          : net::RollbackInputs::Side::Joiner,
+                                                      inputDelay);
+        // Only confirmed steps are recorded and have their digests compared:
+        // the steps run on prediction may yet be run again.
+        rollback_->setConfirmedSink([this](const FrameInput& input,
+                                           std::span<const std::uint64_t> digests,
+                                           std::uint32_t raiders) {
+            playState.recordConfirmedStep(input, digests, raiders);
+            ++confirmedStep_;
+            ++figures_.sharedSteps;
+            if (!digests.empty()) {
+                noteOurDigest(confirmedStep_, digests.back());
+            }
+        });
+    } else {
+        lockstep_ = std::make_unique<net::Lockstep>(
+            role_ == Role::Host ? net::Lockstep::Role::Host : net::Lockstep::Role::Joiner,
+            startStep, inputDelay);
+    }
     stage_ = Stage::Sharing;
     stageSince_ = Clock::now();
     noteProgress();
@@ -650,13 +693,27 @@ void NetworkGame::startSharing(std::uint64_t startStep, std::uint32_t inputDelay
     const Figures kept{.badPackets = figures_.badPackets};
     figures_ = kept;
     figures_.joinMs = (Clock::now() - greetedAt_) * 1000.0;
-    figures_.inputDelay = lockstep_->inputDelay();
+    figures_.inputDelay = inputDelay;
     figures_.startedAt = Clock::now();
     figures_.bytesSentAtStart = link_.bytesSent();
     figures_.bytesReceivedAtStart = link_.bytesReceived();
 }
 
 void NetworkGame::hostFrame(std::uint32_t steps, float stepSeconds) {
+    if (rollback_) {
+        // The host's pause, slow motion, step length and the second ship's
+        // coming are its inputs like its controls.
+        const FrameInput controls = playState.readPlayerFrame();
+        StepInput mine;
+        mine.player = controls.players[0];
+        mine.stepSeconds = stepSeconds;
+        mine.settings = controls.settings;
+        mine.slowMotion = controls.slowMotion;
+        mine.toggleMenu = controls.toggleMenu;
+        mine.player2Toggles = static_cast<std::uint8_t>(std::exchange(pendingJoin_, 0u));
+        rolledBackFrame(steps, mine);
+        return;
+    }
     owed_ += steps;
     const FrameInput controls = playState.readPlayerFrame();
     pendingMenu_ = pendingMenu_ != controls.toggleMenu;
@@ -700,7 +757,7 @@ void NetworkGame::noteFrame(bool ran, bool wanted) {
     const bool waited = !ran && now - lastStepAt_ > kStallSeconds;
     // The host's frames before the joiner's first own inputs are the join's:
     // counted apart, so that the waiting share is the shared game's.
-    if (role_ == Role::Host && !lockstep_->heardFrom()) {
+    if (role_ == Role::Host && !heardFromPartner()) {
         figures_.joinFramesWaiting += waited ? 1 : 0;
         return;
     }
@@ -709,6 +766,12 @@ void NetworkGame::noteFrame(bool ran, bool wanted) {
 }
 
 void NetworkGame::joinerFrame(std::uint32_t steps) {
+    if (rollback_) {
+        StepInput mine;
+        mine.player = controls_.read(playState.player2().get());
+        rolledBackFrame(steps, mine);
+        return;
+    }
     lockstep_->followRoundTrip(kJoinerSlack);
     figures_.inputDelay = lockstep_->inputDelay();
     lockstep_->produce(controls_.read(playState.player2().get()));
@@ -744,15 +807,57 @@ void NetworkGame::runSharedStep(const FrameInput& input) {
     const std::vector<std::uint64_t> digests = playState.playSharedStep(input, role_ == Role::Host);
     ++figures_.sharedSteps;
     if (!digests.empty()) {
-        const std::uint64_t step = lockstep_->executed();
-        ourDigests_[step] = digests.back();
-        link_.send(partner_, net::DigestNote{step, digests.back()});
+        noteOurDigest(lockstep_->executed(), digests.back());
         compareDigests();
     }
+    if (stage_ == Stage::Sharing) {
+        endIfLongest(lockstep_->executed());
+    }
+}
+
+void NetworkGame::rolledBackFrame(std::uint32_t steps, const StepInput& mine) {
+    const std::uint64_t before = rollback_->figures().steps;
+    rollback_->frame(steps, mine);
+    const bool ran = rollback_->figures().steps > before;
+    noteFrame(ran, steps > 0 || rollback_->waiting());
+    // Compared after the session's frame, never inside it: a difference
+    // ends the sharing, and the session with it.
+    compareDigests();
+    if (stage_ == Stage::Sharing) {
+        endIfLongest(rollback_->inputs().executed());
+    }
+}
+
+void NetworkGame::noteOurDigest(std::uint64_t step, std::uint64_t digest) {
+    ourDigests_[step] = digest;
+    link_.send(partner_, net::DigestNote{step, digest});
+}
+
+std::uint64_t NetworkGame::stepsFinal() const {
+    if (rollback_) {
+        return confirmedStep_;
+    }
+    return lockstep_ ? lockstep_->executed() : 0;
+}
+
+bool NetworkGame::heardFromPartner() const {
+    if (rollback_) {
+        return rollback_->inputs().newestSeen() > sharedFrom_ + rollback_->inputs().localDelay();
+    }
+    return lockstep_->heardFrom();
+}
+
+void NetworkGame::dropRollback() {
+    if (rollback_) {
+        rollback_->dropUnconfirmed();
+        rollback_.reset();
+    }
+}
+
+void NetworkGame::endIfLongest(std::uint64_t step) {
     // A game may hold at most a day of play, and the inputs run ahead of the
     // steps: it ends here, with a line, before either side refuses its own.
-    if (stage_ == Stage::Sharing &&
-        lockstep_->executed() + 2 * net::Lockstep::kMostAhead >= net::kLastStep) {
+    if (step + 2 * net::Lockstep::kMostAhead >= net::kLastStep) {
         refuse(net::RefusalReason::Longest, std::string("The network game ends: ") +
                                                 refusalText(net::RefusalReason::Longest) + ".");
     }
@@ -767,7 +872,7 @@ void NetworkGame::compareDigests() {
             continue;
         }
         if (theirs->first < ours->first) {
-            if (lockstep_ && theirs->first <= lockstep_->executed()) {
+            if ((lockstep_ || rollback_) && theirs->first <= stepsFinal()) {
                 theirDigests_.erase(theirs); // a step of ours long gone
                 continue;
             }
@@ -789,12 +894,17 @@ void NetworkGame::compareDigests() {
 }
 
 void NetworkGame::sendInputs() {
-    if (std::optional<net::Inputs> batch = lockstep_->outgoing(Clock::now())) {
+    std::optional<net::Inputs> batch =
+        rollback_ ? rollback_->inputs().outgoing(Clock::now()) : lockstep_->outgoing(Clock::now());
+    if (batch) {
         link_.send(partner_, *batch);
     }
 }
 
 double NetworkGame::roundTripMs() const {
+    if (rollback_) {
+        return rollback_->inputs().roundTrip().ms();
+    }
     return lockstep_ ? lockstep_->roundTrip().ms() : 0.0;
 }
 
@@ -852,7 +962,7 @@ void NetworkGame::checkSilence() {
 void NetworkGame::endSharing(Ending ending, const std::string& line) {
     consoleLine(line);
     showNotice(line);
-    const bool shared = stage_ == Stage::Sharing && lockstep_ != nullptr;
+    const bool shared = stage_ == Stage::Sharing && (lockstep_ || rollback_);
     if (shared) {
         printFigures();
     }
@@ -866,6 +976,7 @@ void NetworkGame::endSharing(Ending ending, const std::string& line) {
     }
     partner_ = nullptr;
     lockstep_.reset();
+    dropRollback();
     handover_.reset();
     ourDigests_.clear();
     theirDigests_.clear();
@@ -937,20 +1048,37 @@ void NetworkGame::printFigures() {
         sent / seconds, received / seconds, figures_.badPackets, std::max(figures_.joinMs, 0.0),
         figures_.joinFramesWaiting, figures_.stepsLetGo);
     consoleLine(text);
+    if (rollback_) {
+        const RollbackSession::Figures& r = rollback_->figures();
+        std::snprintf(
+            text, sizeof text,
+            "Rolled back: %.2f rollbacks/s, %" PRIu64 " steps run again (%.2f a "
+            "rollback, %" PRIu64 " at most), %.3f ms a rollback (%.3f ms at most), %" PRIu64
+            " steps let go to keep the two sides together.",
+            static_cast<double>(r.rollbacks) / seconds, r.stepsRerun,
+            r.rollbacks == 0 ? 0.0
+                             : static_cast<double>(r.stepsRerun) / static_cast<double>(r.rollbacks),
+            r.mostRerun,
+            r.rollbacks == 0 ? 0.0 : 1000.0 * r.rerunSeconds / static_cast<double>(r.rollbacks),
+            1000.0 * r.mostRerunSeconds, r.stepsSkipped);
+        consoleLine(text);
+    }
 }
 
 void NetworkGame::close() {
     if (stage_ == Stage::Off) {
         return;
     }
-    if (partner_ && lockstep_ && stage_ == Stage::Sharing) {
+    if (partner_ && (lockstep_ || rollback_) && stage_ == Stage::Sharing) {
         printFigures();
     }
     if (partner_) {
-        link_.farewell(partner_, kFarewellMs);
+        const auto threeTrips = static_cast<std::uint32_t>(3.0 * roundTripMs());
+        link_.farewell(partner_, std::clamp(threeTrips, kFarewellMs, kLongestFarewellMs));
         partner_ = nullptr;
     }
     lockstep_.reset();
+    dropRollback();
     handover_.reset();
     catchUp_.reset();
     if (const std::string removed = portMapping_.stop(); !removed.empty()) {

@@ -1,9 +1,11 @@
 #pragma once
 // NetworkGame: the second player joins from another machine.
 //
-// Both machines run the whole game in lockstep (net/Lockstep): each step
-// runs on both with the same inputs, so they compute the same world and
-// only inputs travel. The host plays its game as ever and listens, behind
+// Both machines run the whole game, each step with the same inputs, so they
+// compute the same world and only inputs travel: rolled back by default
+// (RollbackSession: each side runs its own input at once and puts right
+// what the other's late input proves wrong), or in lockstep (net/Lockstep:
+// each step waits for both), as the host's settings say. The host plays its game as ever and listens, behind
 // an invitation code it shows; a joiner who gives the code and is of the
 // same build and rules receives the game so far and plays it through unseen
 // while the host plays on (JoinHandover, JoinCatchUp), and once it stands at
@@ -34,6 +36,7 @@
 #include "netgame/JoinCatchUp.h"
 #include "netgame/JoinHandover.h"
 #include "netgame/JoinerControls.h"
+#include "netgame/RollbackSession.h"
 #include "world/SharedGame.h"
 
 #include <array>
@@ -79,6 +82,8 @@ public:
     bool allowsNewGame() const override;
     std::string menuPrompt() const override;
     bool sharing() const override;
+    // Rolled back, the host's pause key asks for the menu in its next input.
+    bool togglesInSteps() const override { return rollback_ != nullptr; }
 
     Role role() const { return role_; }
     Stage stage() const { return stage_; }
@@ -104,6 +109,8 @@ public:
         std::uint64_t bytesReceivedAtStart = 0;
     };
     const Figures& figures() const { return figures_; }
+    // The game shared now, when it is rolled back; null in lockstep.
+    const RollbackSession* rollback() const { return rollback_.get(); }
 
 private:
     enum class Ending { Left, Quit, TimedOut, Desync, Refused, LetGo };
@@ -135,6 +142,19 @@ private:
     void catchUp();
     void startSharing(std::uint64_t startStep, std::uint32_t inputDelay);
     void runSharedStep(const FrameInput& input);
+    // A rolled-back frame: the session runs this side's steps at once and
+    // puts right what the other side's inputs prove wrong.
+    void rolledBackFrame(std::uint32_t steps, const StepInput& mine);
+    // Our digest of a shared step, sent and kept for comparing.
+    void noteOurDigest(std::uint64_t step, std::uint64_t digest);
+    // The steps of ours whose digests are final: run (lockstep) or confirmed.
+    std::uint64_t stepsFinal() const;
+    bool heardFromPartner() const;
+    // The longest game ends before either side's counts run out.
+    void endIfLongest(std::uint64_t step);
+    // The rolled-back game ends: the world goes back to its last confirmed
+    // step, which is where the recording stands.
+    void dropRollback();
     // The frame's figures: whether a step ran and whether one was due.
     void noteFrame(bool ran, bool wanted);
     void noteProgress() { lastProgress_ = Clock::now(); }
@@ -165,6 +185,12 @@ private:
     net::PortMapping portMapping_; // the home router's forward of the port, while hosting
 
     std::unique_ptr<net::Lockstep> lockstep_;
+    // The game shared rolled back in place of the lockstep: the host's
+    // setting decides, and its join message tells the joiner.
+    std::unique_ptr<RollbackSession> rollback_;
+    bool rolledBack_ = false;         // the coming or current sharing's kind
+    std::uint64_t sharedFrom_ = 0;    // the step the sharing began after
+    std::uint64_t confirmedStep_ = 0; // the last step the rolled-back game confirmed
     std::unique_ptr<JoinHandover> handover_;
     std::unique_ptr<JoinCatchUp> catchUp_;
     bool atHead_ = false; // the joiner said it stands at the head of the host's game

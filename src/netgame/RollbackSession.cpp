@@ -91,8 +91,11 @@ void RollbackSession::runStep() {
     kept.step = inputs_.executed();
     kept.input = input;
     // Both sides act on every input as it comes to its step, the host's own
-    // pause and slow motion too: it may yet be run again.
-    kept.digests = playState.playInput(input, false);
+    // pause too: it may yet be run again. The host's clock follows its
+    // slow-motion key, which stays as it holds it.
+    kept.digests =
+        playState.playInput(input, false, inputs_.side() == net::RollbackInputs::Side::Host);
+    kept.raiders = playState.raidersDestroyed();
     gameWorld.save(kept.snapshot);
 }
 
@@ -126,9 +129,19 @@ void RollbackSession::confirm() {
     for (std::uint64_t step = confirmed_ + 1; step <= upTo; ++step) {
         const Kept& kept = keptAt(step);
         if (sink_) {
-            sink_(kept.input, kept.digests);
+            sink_(kept.input, kept.digests, kept.raiders);
         }
     }
     confirmed_ = std::max(confirmed_, upTo);
     gameWorld.effects().confirm(confirmed_);
+}
+
+void RollbackSession::dropUnconfirmed() {
+    if (inputs_.executed() == confirmed_) {
+        return;
+    }
+    gameWorld.restore(keptAt(confirmed_).snapshot);
+    inputs_.rewindTo(confirmed_);
+    // What the undone steps played stops with the next frame's effects.
+    gameWorld.playEffects();
 }

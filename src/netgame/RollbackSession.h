@@ -35,9 +35,10 @@
 
 class RollbackSession {
 public:
-    // One confirmed step: its frame record and the world digests due in it.
-    using ConfirmedSink =
-        std::function<void(const FrameInput& frame, std::span<const std::uint64_t> digests)>;
+    // One confirmed step: its frame record, the world digests due in it and
+    // the raiders the players had destroyed by its end.
+    using ConfirmedSink = std::function<void(
+        const FrameInput& frame, std::span<const std::uint64_t> digests, std::uint32_t raiders)>;
 
     struct Figures {
         std::uint64_t steps = 0;         // steps run the first time
@@ -72,6 +73,11 @@ public:
     // the last one run); null otherwise.
     const WorldSnapshot* snapshotAfter(std::uint64_t step) const;
     const Figures& figures() const { return figures_; }
+    // The last step both sides' inputs confirmed.
+    std::uint64_t confirmed() const { return confirmed_; }
+    // Puts the world back to the confirmed step: the steps run on prediction
+    // after it are undone, as a game the other side has left never had them.
+    void dropUnconfirmed();
 
 private:
     struct Kept {
@@ -79,6 +85,7 @@ private:
         WorldSnapshot snapshot;
         FrameInput input;
         std::vector<std::uint64_t> digests;
+        std::uint32_t raiders = 0;
     };
     Kept& keptAt(std::uint64_t step) { return ring_[step % ring_.size()]; }
     void runStep();

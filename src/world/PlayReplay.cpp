@@ -88,11 +88,11 @@ void PlayState::playFrame(std::uint32_t steps, float stepSeconds) {
     input.steps = steps;
     input.stepSeconds = stepSeconds;
     const std::vector<std::uint64_t> digests = runSteps(input.steps, input.stepSeconds);
-    noteSummary();
+    noteSummary(raidersDestroyed());
     recorder_.add(input, digests);
 }
 
-void PlayState::noteSummary() {
+std::uint32_t PlayState::raidersDestroyed() const {
     // The ships' tallies as they stand: a second player who left took theirs.
     std::uint32_t raiders = 0;
     for (const PlayerShip* ship : {player1_.get(), player2_.get()}) {
@@ -100,10 +100,15 @@ void PlayState::noteSummary() {
             raiders += static_cast<std::uint32_t>(std::max(ship->tally.raiders, 0));
         }
     }
+    return raiders;
+}
+
+void PlayState::noteSummary(std::uint32_t raiders) {
     recorder_.setSummary(ReplaySummary{raiders, shared_ && shared_->sharing()});
 }
 
-std::vector<std::uint64_t> PlayState::playInput(const FrameInput& input, bool pressedHere) {
+std::vector<std::uint64_t> PlayState::playInput(const FrameInput& input, bool pressedHere,
+                                                bool slowMotionHere) {
     // The second ship comes and goes with the frame, on every side alike.
     for (std::uint32_t i = 0; i < input.player2Toggles; ++i) {
         togglePlayer2();
@@ -111,11 +116,16 @@ std::vector<std::uint64_t> PlayState::playInput(const FrameInput& input, bool pr
     player2Toggles_ = 0; // played, not pressed: nothing for this side's own record
     if (!pressedHere) {
         if (input.toggleMenu) {
-            toggleMenu();
+            flipMenu();
         }
-        menuToggled_ = false;
-        if (input.slowMotion != keyboardMouseController.slowMotionHeld()) {
-            keyboardMouseController.holdSlowMotion(input.slowMotion); // the pitch follows
+        // A side whose clock follows its own slow-motion key (a rolled-back
+        // host) keeps the key as held, and a toggle pressed since its frame's
+        // input was read.
+        if (!slowMotionHere) {
+            menuToggled_ = false;
+            if (input.slowMotion != keyboardMouseController.slowMotionHeld()) {
+                keyboardMouseController.holdSlowMotion(input.slowMotion); // the pitch follows
+            }
         }
     }
     applyFrameControls(input);
@@ -141,9 +151,15 @@ void PlayState::playRecordedFrame(const ReplayFrame& frame) {
 
 std::vector<std::uint64_t> PlayState::playSharedStep(const FrameInput& input, bool pressedHere) {
     std::vector<std::uint64_t> digests = playInput(input, pressedHere);
-    noteSummary();
+    noteSummary(raidersDestroyed());
     recorder_.add(input, digests);
     return digests;
+}
+
+void PlayState::recordConfirmedStep(const FrameInput& input, std::span<const std::uint64_t> digests,
+                                    std::uint32_t raiders) {
+    noteSummary(raiders);
+    recorder_.add(input, digests);
 }
 
 void PlayState::watchFrame() {

@@ -420,6 +420,15 @@ bool PlayState::handlePadButtons(const InputEvent& event) {
 
 void PlayState::toggleMenu() {
     menuToggled_ = !menuToggled_;
+    // A rolled-back game shows the menu with the step that carries the
+    // toggle, on both sides alike, so that running steps again brings it
+    // back with them.
+    if (!shared_ || !shared_->togglesInSteps()) {
+        flipMenu();
+    }
+}
+
+void PlayState::flipMenu() {
     menuShown_ = !menuShown_;
     gameWorld.effects().stopAll();
     playMusicOf(menuShown_ ? "Menu" : "Level 1");

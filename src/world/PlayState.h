@@ -41,6 +41,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,11 +119,20 @@ public:
     void playRecordedFrame(const ReplayFrame& frame);
     // One frame of recorded or shared input: the second ship's toggles, the
     // menu and slow motion (unless `pressedHere`: this side acted on its
-    // own keys as they were pressed), its controls, its steps, then the
-    // registry's flush. The world's digests due in it come back.
-    std::vector<std::uint64_t> playInput(const FrameInput& input, bool pressedHere);
+    // own keys as they were pressed; `slowMotionHere`: on its slow-motion
+    // key alone, which its clock follows), its controls, its steps, then
+    // the registry's flush. The world's digests due in it come back.
+    std::vector<std::uint64_t> playInput(const FrameInput& input, bool pressedHere,
+                                         bool slowMotionHere = false);
     // A step of a network game: played as above and recorded.
     std::vector<std::uint64_t> playSharedStep(const FrameInput& input, bool pressedHere);
+    // A shared step confirmed after it ran (a rolled-back game runs steps
+    // before both inputs are known): recorded with the digests due in it and
+    // the raiders the players had destroyed by its end.
+    void recordConfirmedStep(const FrameInput& input, std::span<const std::uint64_t> digests,
+                             std::uint32_t raiders);
+    // Raiders destroyed by the players' ships as they stand.
+    std::uint32_t raidersDestroyed() const;
     // The controls as the frame's events left them, with the toggles and
     // slow motion since the last read; the steps are the caller's to fill.
     FrameInput readPlayerFrame();
@@ -167,7 +177,9 @@ private:
     void watchFrame();
     bool handleWatchingEvent(const InputEvent& event);
     // The summary of the game being recorded, as it stands after the steps.
-    void noteSummary();
+    void noteSummary(std::uint32_t raiders);
+    // Shows or hides the menu, with its music.
+    void flipMenu();
 
     float menuFade_ = 0.0f; // the menu's opacity; overshoots 0 and 1 by up to one fade step
     bool menuShown_ = false;

@@ -37,6 +37,10 @@ public:
     // Whether a partner plays this game with us now (a joiner catching up
     // with it counts).
     virtual bool sharing() const = 0;
+    // Whether this side's pause key only asks for the menu, which the
+    // shared step carrying the ask then shows: a rolled-back game may run
+    // its steps again, and the menu must come with them.
+    virtual bool togglesInSteps() const { return false; }
     // Leaves the game, telling the partner; the play state calls it as it leaves.
     virtual void close() = 0;
 };

@@ -271,7 +271,7 @@ check_joiner_steered() {
     pressed=$(tr -s 'wasd' <<<"$JOIN_KEYS")
     moved=$("$BUILD_DIR/tests/tools/replay_controls" "$1" 2) ||
         network_fail "cannot read the second player's controls in $1"
-    echo "the joiner pressed ${#pressed} keys in turn; $(basename "$1"): the second ship ${moved##*$'\n'}"
+    echo "the joiner pressed ${#pressed} keys in turn; $(basename "$1"): the second ship $(sed -n 2p <<<"$moved")"
     [ -n "$pressed" ] || network_fail "the joiner pressed no keys"
     [ "${moved%%$'\n'*}" = "$pressed" ] ||
         network_fail "the second ship in $(basename "$1") moved '${moved%%$'\n'*}' for the keys '$pressed'"
@@ -329,4 +329,55 @@ expect_joiner_moves() {
     [ "${n1:-0}" -ge 20 ] || network_fail "the joiner's ship was gone after '$key'"
     [ "$moved" -ge 5 ] || network_fail "the joiner's ship moved $moved pixels the way of '$key'"
     MOVED_KEY=$key
+}
+
+# The host paused and unpaused, and held slow motion, in the middle of a
+# shared game: $1 seconds of each.
+host_pauses_and_slows() {
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    xdotool key Escape
+    sleep "$1"
+    xdotool key Escape
+    xdotool keydown Shift_L
+    sleep "$1"
+    xdotool keyup Shift_L
+}
+
+# The replay $1 holds the host's pause and its resuming ($2 toggles of the
+# menu at least, the start of play counted) and steps of slow motion.
+check_host_keys() {
+    local line toggles slow
+    line=$("$BUILD_DIR/tests/tools/replay_controls" "$1" 1 | tail -n 1) ||
+        network_fail "cannot read the controls in $1"
+    echo "$(basename "$1"): $line"
+    toggles=$(sed -E 's/^menu toggled ([0-9]+) times.*/\1/' <<<"$line")
+    slow=$(sed -E 's/.*slow motion over ([0-9]+) steps$/\1/' <<<"$line")
+    [ "$toggles" -ge "$2" ] || network_fail "$(basename "$1") holds $toggles toggles of the menu"
+    [ "$slow" -gt 0 ] || network_fail "$(basename "$1") holds no slow motion"
+}
+
+# Each sound of the game in folder $1 (console $1/console.log) came once: the
+# sounds its steps started, less those stopped because a correction undid
+# their steps, are the sounds its replay's confirmed steps start when
+# checked.
+check_sounds_once() {
+    local live checked started undone expected replay
+    live=$(line_with "$1/console.log" "The last game's steps:")
+    [ -n "$live" ] || network_fail "no count of sounds in $1/console.log"
+    replay=$(newest_replay "$1")
+    checked=$(cd "$1" && "${GAME_ENV[@]}" "$RUN_DIR/corvantis" --verify "$replay" 2>&1 |
+        grep "The game's steps:") || network_fail "$(basename "$replay") gave no count of sounds"
+    started=$(sed -E 's/.*: ([0-9]+) sounds started.*/\1/' <<<"$live")
+    undone=$(sed -E 's/.* ([0-9]+) stopped as undone.*/\1/' <<<"$live")
+    expected=$(sed -E 's/.*: ([0-9]+) sounds started.*/\1/' <<<"$checked")
+    echo "$(basename "$1"): $live; its replay: $checked"
+    [ $((started - undone)) -eq "$expected" ] ||
+        network_fail "$(basename "$1") heard $started - $undone sounds where its replay starts $expected"
+}
+
+# The steps the consoles $@ ran again to put right a guess of the other
+# side's input, all told (each sharing's figures line counted).
+steps_run_again() {
+    cat "$@" | sed -nE 's/^Rolled back: .* ([0-9]+) steps run again .*/\1/p' |
+        awk '{ total += $1 } END { print total + 0 }'
 }

@@ -7,7 +7,9 @@
 # host's port (ENet's checksums drop the datagrams; the refused player's
 # messages never reach the game). The joiner quits: both sides compared every
 # digest and agree, both replays verify, and in both the second ship moved as
-# the joiner's keys were pressed, key after key. A new joiner is taken in,
+# the joiner's keys were pressed, key after key; the host paused and held
+# slow motion in the middle, which both replays hold; each side's sounds
+# came once although guesses were put right. A new joiner is taken in,
 # and killed (SIGKILL): the host plays on, its second ship gone once the
 # five-second timeout has passed (7.7 to 8.2 s after the kill in three runs on
 # a loaded 2-core machine; the script prints it and fails past 10 s). (Joiners that
@@ -47,6 +49,9 @@ probe=$("$BUILD_DIR/tests/tools/net_probe" "$port" "$HOST_CODE" 3000 11) ||
     network_fail "the third player was not refused: $probe"
 echo "$probe"
 wait_for_line "$HOST_DIR/console.log" "a second player is already in the game" 5
+# The host's pause and slow motion are its inputs: both games pause and slow
+# down at the same step.
+host_pauses_and_slows 2
 play_together $((PLAY_SECONDS / 2)) 8
 
 DISPLAY=$JOIN_DISPLAY xdotool key F10
@@ -58,6 +63,9 @@ check_figures "$JOIN_DIR/console.log" joiner "$least"
 check_figures "$HOST_DIR/console.log" host "$least"
 verify_replays "$JOIN_DIR"
 check_joiner_steered "$(newest_replay "$JOIN_DIR")"
+check_host_keys "$(newest_replay "$JOIN_DIR")" 3
+check_sounds_once "$JOIN_DIR"
+cp "$JOIN_DIR/console.log" "$WORK/first-joiner.log"
 
 # A second joiner is welcome; killed, it is gone once the timeout has passed.
 rm -f "$JOIN_DIR/console.log"
@@ -78,4 +86,11 @@ verify_replays "$HOST_DIR"
 # The second joiner pressed nothing: the host's record of the second ship is
 # the first joiner's keys alone.
 check_joiner_steered "$(newest_replay "$HOST_DIR")"
+check_host_keys "$(newest_replay "$HOST_DIR")" 3
+# Rolled back, each side's sounds came once: the guesses the corrections undid
+# took theirs away again.
+rerun=$(steps_run_again "$HOST_DIR/console.log" "$WORK/first-joiner.log")
+echo "steps run again to put guesses right: $rerun"
+[ "$rerun" -gt 0 ] || network_fail "no guess was put right: the rolled-back game went untested"
+check_sounds_once "$HOST_DIR"
 echo "PASS"

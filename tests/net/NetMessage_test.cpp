@@ -55,6 +55,7 @@ TEST(NetMessage, EveryMessageReadsBackAsWritten) {
         net::Tail{2, {0, 1, 0, 1}},
         net::Progress{9000, 1234},
         net::JoinAt{1300, 7},
+        net::JoinAt{1300, 0, true},
     };
     for (const net::Message& message : messages) {
         const net::ReadResult read = readBytes(writeMessage(message));
@@ -86,10 +87,9 @@ TEST(NetMessage, QuantizedControlsSurviveTheWireBitForBit) {
 TEST(NetMessage, EveryTruncationIsRefused) {
     for (const net::Message& message :
          {net::Message(hostBatch()), net::Message(net::Hello{"build", 1}),
-          net::Message(net::DigestNote{60, 5}),
-          net::Message(net::Welcome{"b", 1, 2, 3, 4}), net::Message(net::Chunk{0, {9, 9}}),
-          net::Message(net::Tail{1, {9, 9}}), net::Message(net::Progress{1, 2}),
-          net::Message(net::JoinAt{3, 4})}) {
+          net::Message(net::DigestNote{60, 5}), net::Message(net::Welcome{"b", 1, 2, 3, 4}),
+          net::Message(net::Chunk{0, {9, 9}}), net::Message(net::Tail{1, {9, 9}}),
+          net::Message(net::Progress{1, 2}), net::Message(net::JoinAt{3, 4})}) {
         if (std::holds_alternative<net::Chunk>(message) ||
             std::holds_alternative<net::Tail>(message)) {
             // Their bytes run to the end: only a cut into the header is short.
@@ -181,6 +181,18 @@ const Damage kDamages[] = {
     {"a join with no input delay",
      [] {
          return writeMessage(net::JoinAt{5, 0});
+     },
+     "a join out of range"},
+    {"a rolled-back join whose own inputs wait too long",
+     [] {
+         return writeMessage(net::JoinAt{5, net::kLongestLocalDelay + 1, true});
+     },
+     "a join out of range"},
+    {"a join in a sharing of no known kind",
+     [] {
+         std::vector<std::uint8_t> bytes = writeMessage(net::JoinAt{5, 2, true});
+         bytes.back() = 2;
+         return bytes;
      },
      "a join out of range"},
     {"progress beyond the largest game",

@@ -144,13 +144,14 @@ struct Side {
     Side(RollbackInputs::Side role, double fps, double phase, double clockRate,
          StepInput (*script)(std::uint64_t))
         : session(role, kLocalDelay), fps(fps), phase(phase), clockRate(clockRate), script(script) {
-        session.setConfirmedSink([this](const FrameInput& frame, std::span<const std::uint64_t> d) {
-            frames.push_back(frame);
-            digests.insert(digests.end(), d.begin(), d.end());
-            if (frames.size() == kSteps) { // the game starts at step 0
-                lastState = snapshotDigest(*session.snapshotAfter(kSteps));
-            }
-        });
+        session.setConfirmedSink(
+            [this](const FrameInput& frame, std::span<const std::uint64_t> d, std::uint32_t) {
+                frames.push_back(frame);
+                digests.insert(digests.end(), d.begin(), d.end());
+                if (frames.size() == kSteps) { // the game starts at step 0
+                    lastState = snapshotDigest(*session.snapshotAfter(kSteps));
+                }
+            });
     }
     double nextFrameAt() const { return (static_cast<double>(framesRun) + phase) / fps; }
 

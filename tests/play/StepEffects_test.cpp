@@ -171,6 +171,11 @@ TEST_F(StepEffectsTest, AStepRunAgainPlaysNothingTwiceAndWhatWasUndoneStops) {
         const bool stopped =
             std::find(heard_.stopped.begin(), heard_.stopped.end(), death) != heard_.stopped.end();
         EXPECT_EQ(stopped, c.deathStopped);
+        // The counts the game prints at its end: what was started, and what
+        // of it was stopped as undone, as the output heard them.
+        const StepEffects::SoundCounts& counts = gameWorld.effects().soundCounts();
+        EXPECT_EQ(counts.started, heard_.started.size());
+        EXPECT_EQ(counts.undone, heard_.stopped.size());
         const std::vector<Ref<ParticleEmitter>> shown = effectsShown();
         EXPECT_EQ(shown.size(), c.killShift == kNever ? 0u : 2u);
         if (c.killShift == 0) {

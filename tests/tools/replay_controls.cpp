@@ -7,8 +7,10 @@
 // Prints one letter for each run of steps the player moved one way (w up,
 // a left, s down, d right, as the default keys; ? any other way), with the
 // steps at rest between runs left out, so that a key held, let go and held
-// again is one letter; then a line "moved N of M steps". Exits 1 when the
-// file cannot be read.
+// again is one letter; then a line "moved N of M steps"; then one
+// "menu toggled T times, slow motion over S steps" (the host's keys, which
+// a network game carries to both sides). Exits 1 when the file cannot be
+// read.
 #include "replay/ReplayReader.h"
 
 #include <cstdio>
@@ -46,9 +48,13 @@ int main(int argc, char** argv) {
     std::string ways;
     std::uint64_t moved = 0;
     std::uint64_t steps = 0;
+    std::uint64_t toggles = 0;
+    std::uint64_t slowSteps = 0;
     ReplayFrame frame;
     while (reader.next(frame)) {
         steps += frame.input.steps;
+        toggles += frame.input.toggleMenu ? 1 : 0;
+        slowSteps += frame.input.slowMotion ? frame.input.steps : 0;
         const char way = wayOf(frame.input.players[player - 1].direction);
         if (way == 0 || frame.input.steps == 0) {
             continue;
@@ -58,7 +64,10 @@ int main(int argc, char** argv) {
             ways += way;
         }
     }
-    std::printf("%s\nmoved %llu of %llu steps\n", ways.c_str(),
-                static_cast<unsigned long long>(moved), static_cast<unsigned long long>(steps));
+    std::printf(
+        "%s\nmoved %llu of %llu steps\nmenu toggled %llu times, slow motion over %llu steps\n",
+        ways.c_str(), static_cast<unsigned long long>(moved),
+        static_cast<unsigned long long>(steps), static_cast<unsigned long long>(toggles),
+        static_cast<unsigned long long>(slowSteps));
     return 0;
 }
