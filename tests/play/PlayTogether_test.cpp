@@ -8,7 +8,10 @@
 
 #include "PlaySupport.h"
 #include "app/SystemSettings.h"
+#include "display/Display.h"
 #include "kit/Clock.h"
+#include "kit/RawEvent.h"
+#include "kit/RenderDevice.h"
 #include "net/InvitationCode.h"
 #include "net/LanDiscovery.h"
 #include "net/Lockstep.h"
@@ -16,6 +19,7 @@
 #include "net/NetMessage.h"
 #include "netgame/NetworkGame.h"
 #include "netgame/PlayTogetherScreen.h"
+#include "player/PadActions.h"
 #include "replay/ReplayWriter.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
@@ -26,6 +30,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
@@ -233,6 +238,54 @@ protected:
     float savedTimeout_ = 0.0f;
     std::int32_t savedPort_ = 0;
 };
+
+// A left click at a point of the 800 x 600 overlay.
+void clickAt(float x, float y) {
+    const RenderDevice* device = RenderDevice::current();
+    Viewport v = display.overlayViewport();
+    if ((v.width() <= 0.0f || v.height() <= 0.0f) && device) {
+        v = {0.0f, 0.0f, static_cast<float>(device->width()), static_cast<float>(device->height())};
+    }
+    RawEvent raw;
+    raw.type = RawEvent::MouseButtonDown;
+    raw.state = 1;
+    raw.button = SDL_BUTTON_LEFT;
+    raw.x = static_cast<std::uint16_t>(std::lround(v.x0 + v.width() * x / 800.0f));
+    raw.y = static_cast<std::uint16_t>(std::lround(v.y0 + v.height() * y / 600.0f));
+    MouseButtonEvent click;
+    click.assign(raw);
+    playState.handleEvent(click);
+}
+
+TEST_F(PlayTogether, OpensFromTheMenuByKeyLineAndPadAndGoesBackByEscAndPad) {
+    makeScreen();
+    struct Way {
+        const char* what;
+        std::function<void()> open;
+        std::function<void()> back;
+    };
+    const auto pad = [](int button) {
+        JoystickButtonEvent event;
+        playState.handleEvent(joyButtonEvent(event, true, button));
+        playState.handleEvent(joyButtonEvent(event, false, button));
+    };
+    const Way ways[] = {
+        {"F4 and Esc", [&] { press(SDLK_F4); }, [&] { press(SDLK_ESCAPE); }},
+        {"the menu's line and Esc", [] { clickAt(700.0f, 94.0f); }, [&] { press(SDLK_ESCAPE); }},
+        {"the pad's buttons", [&] { pad(kPadTogetherButton); }, [&] { pad(kPadBackButton); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        frame(kStep);
+        way.open();
+        ASSERT_TRUE(screen_->isOpen());
+        EXPECT_EQ(screen_->page(), PlayTogetherScreen::Page::Choice);
+        EXPECT_TRUE(playState.menuShown()) << "the screen took the event, not the game";
+        way.back();
+        EXPECT_FALSE(screen_->isOpen());
+        EXPECT_EQ(network_.stage(), NetworkGame::Stage::Off) << "nothing was begun";
+    }
+}
 
 TEST_F(PlayTogether, HostShowsTheCodeTheNetworkGameHasAndKeepsHostingWhenClosed) {
     makeScreen();
