@@ -232,6 +232,8 @@ void PlayTogetherScreen::showJoin() {
     reason_.clear();
     focus_ = Focus::Address;
     gameRow_ = 0;
+    // The first game found takes the choice, until the player moves it.
+    choiceLeftAlone_ = address_.text().empty();
     setPage(Page::Join);
 }
 
@@ -308,6 +310,10 @@ void PlayTogetherScreen::update() {
                             ".");
             }
         }
+        if (choiceLeftAlone_ && !games().empty() && focus_ == Focus::Address) {
+            focus_ = Focus::Games;
+            gameRow_ = 0;
+        }
         gameRow_ = std::min(gameRow_, std::max<std::size_t>(games().size(), 1) - 1);
         if (focus_ == Focus::Games && games().empty()) {
             focus_ = Focus::Address;
@@ -345,10 +351,13 @@ bool PlayTogetherScreen::handleOpenEvent(const InputEvent& event) {
     if (event.isKeyboard()) {
         const auto& key = static_cast<const KeyboardEvent&>(event);
         if (key.pressed()) {
+            choiceLeftAlone_ = false;
             handleKey(key.keyCode(), key.character(), key.modifiers());
         }
         return true;
     }
+    choiceLeftAlone_ = choiceLeftAlone_ && !event.isJoystickButton() && !event.isJoystickHat() &&
+                       !event.isMouseButton();
     if (event.isMouseButton()) {
         const auto& button = static_cast<const MouseButtonEvent&>(event);
         if (button.pressed() && button.isLeft()) {
@@ -408,6 +417,13 @@ void PlayTogetherScreen::handleKey(std::int32_t code, std::uint32_t character,
     }
     if (TextField* field = focusedField()) {
         field->handleKey(code, character, modifiers);
+        return;
+    }
+    // A character typed on the list of games begins an address.
+    const bool typed = character >= 0x20 && character < 0x7f && character != ' ';
+    if (page_ == Page::Join && focus_ == Focus::Games && !joining_ && typed) {
+        focus_ = Focus::Address;
+        address_.handleKey(code, character, modifiers);
         return;
     }
     // Off the fields, the movement keys choose and Space takes as well.

@@ -16,8 +16,10 @@
 //   waits (the invitation stays on the menu and under the field).
 // - Join lists the games the local network answers for (a LanBrowser that
 //   exists only while the page is open), with a field for a typed address
-//   (host or host:port) and one for the code. Enter on a game takes its
-//   address and moves to the code; Enter on the code joins. A join that
+//   (host or host:port) and one for the code. The first game found is
+//   chosen while the player has pressed nothing; a character typed on the
+//   list begins an address. Enter on a game takes its address and moves to
+//   the code; Enter on the code joins. A join that
 //   fails comes back here with its reason; one that works closes the
 //   screen once the host's game is on its way (catching up).
 //
@@ -131,6 +133,7 @@ private:
     std::size_t choice_ = 0; // 0 host, 1 join
     Focus focus_ = Focus::Address;
     std::size_t gameRow_ = 0;
+    bool choiceLeftAlone_ = false; // no key or button since the Join page showed
     bool joining_ = false;
     std::string joiningTo_;
     std::string reason_;

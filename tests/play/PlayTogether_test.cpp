@@ -397,7 +397,15 @@ TEST_F(PlayTogether, AGameFoundOnTheLocalNetworkIsJoinedToASharedGame) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "1:15"), texts.end()) << "its running time";
     EXPECT_NE(std::find(texts.begin(), texts.end(), "free"), texts.end());
 
-    press(SDLK_UP); // from the address field to the game found
+    // The game found is chosen, as nothing was pressed since the page showed.
+    ASSERT_EQ(screen_->focus(), PlayTogetherScreen::Focus::Games);
+    EXPECT_EQ(screen_->gameRow(), 0u);
+    // Typing on the list begins an address; Up goes back to the list.
+    type("9");
+    EXPECT_EQ(screen_->focus(), PlayTogetherScreen::Focus::Address);
+    EXPECT_EQ(screen_->addressField().text(), "9");
+    press(SDLK_BACKSPACE);
+    press(SDLK_UP);
     ASSERT_EQ(screen_->focus(), PlayTogetherScreen::Focus::Games);
     press(SDLK_RETURN);
     EXPECT_EQ(screen_->addressField().text(), host.address());
