@@ -1,9 +1,10 @@
 // The head-up display, the menu, the settings screen, the results panel and
 // the "Play together" pages, drawn with two players in windows of three
 // sizes: no two texts share a pixel of the window, no text crosses the edge
-// of a panel it lies on or of the window, nothing of the frame-rate text stays on the menu, and the
-// settings screen hides the menu's own words. With CORVANTIS_PICTURES naming
-// a folder, every frame checked is also written there as a PNG file.
+// of a panel it lies on or of the window, nothing of the frame-rate text
+// stays on the menu, and the settings screen hides the menu's own words.
+// With CORVANTIS_PICTURES naming a folder, every frame checked is also
+// written there as a PNG file.
 
 #include "PlaySupport.h"
 #include "app/KeyNames.h"
