@@ -10,6 +10,7 @@
 #include "main/ReplayCheck.h"
 #include "main/StartUp.h"
 #include "netgame/NetworkGame.h"
+#include "netgame/PlayTogetherScreen.h"
 #include "replay/ReplayPlayback.h"
 #include "world/GameWorld.h"
 #include "world/PlayState.h"
@@ -76,10 +77,14 @@ int main(int argc, char** argv) {
         network.join(line.address, port, line.code, timeoutMs);
         playState.setSharedGame(&network);
     }
+    // The menu's "Play together" hosts and joins with the same game.
+    PlayTogetherScreen together(network);
+    playState.setTogetherScreen(&together);
     stateMachine.setEventSource(&eventSource);
     stateMachine.addState(kPlayStateId, &playState);
     stateMachine.run(kPlayStateId); // until the quit key or the window's close request
     playState.setSharedGame(nullptr);
+    playState.setTogetherScreen(nullptr);
     // What the last game's steps played, to set against its replay's (the
     // last frame's too, which no drawing played).
     gameWorld.playEffects();

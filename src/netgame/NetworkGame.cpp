@@ -136,7 +136,15 @@ std::string NetworkGame::build() {
     return buildName();
 }
 
+void NetworkGame::startAgain() {
+    close();
+    addresses_.clear();
+    notice_.clear();
+    noticeUntil_ = 0.0;
+}
+
 bool NetworkGame::host(std::uint16_t port, std::uint32_t timeoutMs) {
+    startAgain();
     role_ = Role::Host;
     timeoutMs_ = timeoutMs;
     code_ = net::makeInvitationCode();
@@ -171,6 +179,7 @@ bool NetworkGame::host(std::uint16_t port, std::uint32_t timeoutMs) {
 
 bool NetworkGame::join(const std::string& address, std::uint16_t port, std::uint32_t code,
                        std::uint32_t timeoutMs) {
+    startAgain();
     role_ = Role::Joiner;
     timeoutMs_ = timeoutMs;
     code_ = code;

@@ -24,8 +24,10 @@
 // joiner; the joiner's goes on with its own ship alone, as the first
 // player's. The host's second-player key lets the joiner go at any moment.
 //
-// One process-wide instance is made by the entry point when hosting or
-// joining; the play state hands it every frame and sees its events first.
+// One instance is made by the entry point, for hosting or joining from the
+// command line or from the menu's "Play together"; while it is the play
+// state's shared game, the play state hands it every frame and sees its
+// events first.
 
 #include "display/TextLabel.h"
 #include "kit/Clock.h"
@@ -64,7 +66,8 @@ public:
     static std::string build();
 
     // False, with a console line, when it cannot begin. A host makes a fresh
-    // invitation code; a joiner gives the host's.
+    // invitation code; a joiner gives the host's. Either may come again once
+    // a game has ended or was closed: the last one is left first.
     bool host(std::uint16_t port, std::uint32_t timeoutMs);
     bool join(const std::string& address, std::uint16_t port, std::uint32_t code,
               std::uint32_t timeoutMs);
@@ -91,6 +94,10 @@ public:
     // for a while after; empty once it has gone.
     std::string notice() const;
     std::uint32_t invitationCode() const { return code_; }
+    // The host's own addresses on its networks, ", " between them (empty
+    // when it has none), and the port it listens on.
+    const std::string& addresses() const { return addresses_; }
+    std::uint16_t port() const { return port_; }
     const net::NetLink& link() const { return link_; }
 
     struct Figures {
@@ -115,6 +122,8 @@ public:
 private:
     enum class Ending { Left, Quit, TimedOut, Desync, Refused, LetGo };
 
+    // Leaves what a former host() or join() began, for another.
+    void startAgain();
     void pump();
     void noteGate();
     // What the host answers the local network's queries for games with.

@@ -39,3 +39,7 @@ inline constexpr const char* kSettingsKeyLabel = "Settings";
 // it fast-forwards a replay being watched.
 inline constexpr std::int32_t kReplaysKey = 284; // F3
 inline constexpr const char* kReplaysKeyLabel = "Replays";
+// The key that opens "Play together" from the menu, kept free the same way;
+// beside F3, and as far from the shipped F5 as F2 is.
+inline constexpr std::int32_t kTogetherKey = 285; // F4
+inline constexpr const char* kTogetherKeyLabel = "Play together";

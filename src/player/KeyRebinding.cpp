@@ -17,6 +17,9 @@ RebindOutcome rebindKey(KeyBindings& keys, std::size_t action, std::int32_t code
     if (code == kReplaysKey) {
         return {false, name + " is already bound to " + kReplaysKeyLabel};
     }
+    if (code == kTogetherKey) {
+        return {false, name + " is already bound to " + kTogetherKeyLabel};
+    }
     for (std::size_t other = 0; other < kKeyActions.size(); ++other) {
         if (other != action && keys.*kKeyActions[other].field == code) {
             return {false, name + " is already bound to " + kKeyActions[other].label};

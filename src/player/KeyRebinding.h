@@ -1,6 +1,6 @@
 #pragma once
 // The rules for giving an action a new key: a key already bound to another
-// action (or the settings key) is refused with a message that names the
+// action (or a screen's key of the menu) is refused with a message that names the
 // action holding it, and a key without a name (one the window system cannot
 // identify, which a settings file could not hold) is refused too. Giving an
 // action the key it already has changes nothing and is no error, unless a

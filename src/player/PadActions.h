@@ -48,6 +48,10 @@ inline constexpr std::int32_t kPadBackButton = 1;
 // takes every button while it is open).
 inline constexpr std::int32_t kPadReplaysButton = 4;
 inline constexpr std::int32_t kPadDeleteButton = 2;
+// The button that opens "Play together" from the menu: Button 7, between the
+// shipped layout's fire (6) and rockets (8), likewise kept by a pad action
+// given it.
+inline constexpr std::int32_t kPadTogetherButton = 6;
 
 // The most axes and buttons a pad row offers (SDL numbers them in a byte,
 // but no pad comes near this).

@@ -15,13 +15,13 @@ namespace {
 // kCapLeft, one row every kRowPitch from the first row's top.
 constexpr float kNameRight = 385.0f;
 constexpr float kCapLeft = 405.0f;
-constexpr float kFirstRowTop = 290.0f;
-constexpr float kRowPitch = 24.0f; // eleven rows inside the panel
-constexpr float kCapHeight = 23.0f;
+constexpr float kFirstRowTop = 284.0f; // just under the picture's heading
+constexpr float kRowPitch = 22.5f;     // twelve rows inside the panel
+constexpr float kCapHeight = 21.0f;
 constexpr float kCapPadding = 8.0f; // either side of the key's name
 constexpr float kCapGap = 6.0f;
-constexpr float kNameSize = 14.0f;
-constexpr float kCapTextSize = 11.0f;
+constexpr float kNameSize = 13.0f;    // 21.5 units high with its outline
+constexpr float kCapTextSize = 10.0f; // 17 units high: inside the cap's edge
 // Below the panel, in gold, where the player looks for what to do.
 constexpr float kStartPromptY = 571.0f;
 constexpr float kStartPromptSize = 18.0f;
@@ -75,6 +75,7 @@ std::vector<RowText> rowTexts(const KeyBindings& keys, const JoystickLayout& pad
         {"Second player", caps(keys.togglePlayer2, pad.togglePlayer2)},
         {"New game", caps(keys.restart, pad.restart)},
         {kSettingsKeyLabel, caps(kSettingsKey, kPadActivateButton)},
+        {kTogetherKeyLabel, caps(kTogetherKey, kPadTogetherButton)},
         {kReplaysKeyLabel, caps(kReplaysKey, kPadReplaysButton)},
         {"Screenshot", {capText(keys.screenshot)}},
         {"Quit", caps(keys.quit, pad.quit)},

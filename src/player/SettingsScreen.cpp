@@ -7,7 +7,6 @@
 #include "display/Display.h"
 #include "display/DisplayList.h"
 #include "display/HudObjects.h"
-#include "kit/RenderDevice.h"
 #include "player/KeyActions.h"
 #include "player/PadActions.h"
 #include "player/WindowRestart.h"
@@ -53,11 +52,6 @@ constexpr float kHelpY = 533.0f;
 constexpr float kPadHelpY = 552.0f;
 constexpr float kHelpSize = 9.0f;
 
-// The line on the menu that opens the screen, top right.
-constexpr float kEntryLeft = 628.0f, kEntryRight = 784.0f;
-constexpr float kEntryTop = 12.0f, kEntryBottom = 40.0f;
-constexpr float kEntrySize = 13.0f;
-
 // In front of the whole overlay: the menu (0.2), the win picture (0.3) and
 // the ships' status labels, which sit at the labels' usual 0.9999.
 constexpr float kShadeDepth = 0.99991f;
@@ -86,15 +80,6 @@ void placeCentred(TextLabel& label, float y, float size, const std::string& text
     label.setOrigin(label.origin().x + kOverlayWidth / 2.0f, 0.0f);
 }
 
-bool keyBoundToAction(std::int32_t code) {
-    for (const KeyAction& action : kKeyActions) {
-        if (systemSettings.keys.*action.field == code) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 void SettingsScreen::open() {
@@ -116,38 +101,11 @@ bool SettingsScreen::handleEvent(const InputEvent& event, bool menuShown) {
 }
 
 bool SettingsScreen::handleMenuEvent(const InputEvent& event) {
-    if (event.isKeyboard()) {
-        const auto& key = static_cast<const KeyboardEvent&>(event);
-        // A player who bound Tab to an action in sysconfig.ini keeps it; the
-        // line on the menu still opens the screen.
-        if (key.keyCode() != kSettingsKey || keyBoundToAction(kSettingsKey)) {
-            return false;
-        }
-        if (key.pressed()) {
-            open();
-        }
-        return true;
+    const MenuEntry::Outcome outcome = entry_.handleEvent(event);
+    if (outcome == MenuEntry::Outcome::Open) {
+        open();
     }
-    if (event.isMouseButton()) {
-        const auto& button = static_cast<const MouseButtonEvent&>(event);
-        const Point p = toOverlay(button.x(), button.y());
-        if (button.pressed() && button.isLeft() && p.x >= kEntryLeft && p.x <= kEntryRight &&
-            p.y >= kEntryTop && p.y <= kEntryBottom) {
-            open();
-            return true;
-        }
-        return false;
-    }
-    if (event.isJoystickButton()) {
-        const auto& button = static_cast<const JoystickButtonEvent&>(event);
-        if (button.button() == kPadActivateButton) {
-            if (button.pressed()) {
-                open();
-            }
-            return true;
-        }
-    }
-    return false;
+    return outcome != MenuEntry::Outcome::Ignored;
 }
 
 bool SettingsScreen::handleOpenEvent(const InputEvent& event) {
@@ -176,7 +134,8 @@ bool SettingsScreen::handleOpenEvent(const InputEvent& event) {
             page_.cancelCapture();
             return true;
         }
-        const Point p = toOverlay(button.x(), button.y());
+        const OverlayPoint o = overlayPoint(button.x(), button.y());
+        const Point p{o.x, o.y};
         const std::size_t row = rowAt(p);
         if (row >= SettingsPage::kRowCount) {
             return true;
@@ -277,24 +236,6 @@ void SettingsScreen::handleKey(std::int32_t code) {
     }
 }
 
-SettingsScreen::Point SettingsScreen::toOverlay(std::int32_t x, std::int32_t y) {
-    const Viewport& viewport = display.overlayViewport();
-    float width = viewport.width();
-    float height = viewport.height();
-    float x0 = viewport.x0, y0 = viewport.y0;
-    if (width <= 0.0f || height <= 0.0f) {
-        const RenderDevice* device = RenderDevice::current();
-        if (!device || device->width() <= 0 || device->height() <= 0) {
-            return {static_cast<float>(x), static_cast<float>(y)};
-        }
-        width = static_cast<float>(device->width());
-        height = static_cast<float>(device->height());
-        x0 = y0 = 0.0f;
-    }
-    return {(static_cast<float>(x) - x0) * kOverlayWidth / width,
-            (static_cast<float>(y) - y0) * kOverlayHeight / height};
-}
-
 float SettingsScreen::rowTop(std::size_t row) const {
     float y = kFirstRowY + static_cast<float>(row - first_) * kRowHeight;
     // A gap before each group shown below the first row.
@@ -334,13 +275,7 @@ void SettingsScreen::draw(float menuFade) {
     if (page_.takeVideoChange()) {
         restartWindow();
     }
-    entryFade_ = open_ ? 0.0f : std::clamp(menuFade, 0.0f, 1.0f);
-
-    placeBox(entryPanel_, kEntryLeft, kEntryTop, kEntryRight, kEntryBottom, kPanelDepth);
-    entryPanel_.setColour(0.04f, 0.09f, 0.16f, 0.8f * entryFade_);
-    placeText(entry_, kEntryLeft + 12.0f, kEntryTop + 5.0f, kEntrySize);
-    entry_.setText("Settings  [Tab]");
-    entry_.setColour(0.62f, 0.94f, 1.0f, entryFade_);
+    entry_.draw(open_ ? 0.0f : menuFade);
     if (!open_) {
         return;
     }
@@ -411,8 +346,8 @@ void SettingsScreen::draw(float menuFade) {
 std::vector<const TextLabel*> SettingsScreen::labels() const {
     std::vector<const TextLabel*> shown;
     if (!open_) {
-        if (entryFade_ > 0.0f) {
-            shown.push_back(&entry_);
+        if (const TextLabel* line = entry_.shownLabel()) {
+            shown.push_back(line);
         }
         return shown;
     }
@@ -431,10 +366,7 @@ std::vector<const TextLabel*> SettingsScreen::labels() const {
 
 void SettingsScreen::addTo(DisplayList& overlay) {
     if (!open_) {
-        if (entryFade_ > 0.0f) {
-            entryPanel_.addTo(overlay);
-            entry_.addTo(overlay);
-        }
+        entry_.addTo(overlay);
         return;
     }
     shade_.addTo(overlay);

@@ -25,6 +25,9 @@
 #include "display/PanelBox.h"
 #include "display/Sprite.h"
 #include "display/TextLabel.h"
+#include "player/KeyActions.h"
+#include "player/MenuEntry.h"
+#include "player/PadActions.h"
 #include "player/SettingsPage.h"
 
 #include <array>
@@ -63,8 +66,6 @@ private:
     bool handleMenuEvent(const InputEvent& event);
     void handleKey(std::int32_t code);
     void handleJoystickDirection(int dx, int dy);
-    // Overlay units (800 x 600) of a window pixel.
-    static Point toOverlay(std::int32_t x, std::int32_t y);
     // The row under an overlay point, or kRowCount.
     std::size_t rowAt(Point p) const;
     float rowTop(std::size_t row) const;
@@ -73,19 +74,17 @@ private:
 
     SettingsPage page_;
     bool open_ = false;
-    std::size_t first_ = 0; // the first row shown
-    float entryFade_ = 0.0f;
+    std::size_t first_ = 0;       // the first row shown
     int stickX_ = 0, stickY_ = 0; // the first stick's last direction, -1, 0, 1
 
     Sprite shade_;   // hides the menu
     PanelBox panel_; // behind the rows
     Sprite marker_;  // behind the chosen row
-    Sprite entryPanel_;
     TextLabel title_;
     TextLabel message_;
     TextLabel help_;
     TextLabel padHelp_;
-    TextLabel entry_;
+    MenuEntry entry_{{12.0f, "Settings  [Tab]", kSettingsKey, kPadActivateButton, false}};
     std::array<TextLabel, SettingsPage::kRowCount> labels_;
     std::array<TextLabel, SettingsPage::kRowCount> values_;
 };

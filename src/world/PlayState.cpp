@@ -24,6 +24,7 @@
 #include "world/GameWorld.h"
 #include "world/JoystickController.h"
 #include "world/KeyboardMouseController.h"
+#include "world/MenuScreen.h"
 #include "world/PhysicsStep.h"
 #include "world/PlayerStart.h"
 #include "world/ReplaysScreen.h"
@@ -262,9 +263,15 @@ void PlayState::draw(float frameSeconds) {
     runTracker_.draw(hudFont, menuFade_);
     screenKeys_.draw(hudFont, systemSettings.keys, systemSettings.joystick, menuFade_, wavesOver(),
                      shared_ ? shared_->menuPrompt() : std::string());
-    // The settings' line on the menu hides under the replays screen.
-    settingsScreen.draw(replaysScreen.isOpen() ? 0.0f : menuFade_);
-    replaysScreen.draw(menuFade_, !playback_ && !shared_ && !settingsScreen.isOpen());
+    // Each screen's line on the menu hides under the others' screens.
+    const bool togetherOpen = together_ && together_->isOpen();
+    settingsScreen.draw(replaysScreen.isOpen() || togetherOpen ? 0.0f : menuFade_);
+    replaysScreen.draw(menuFade_,
+                       !playback_ && !shared_ && !settingsScreen.isOpen() && !togetherOpen);
+    if (together_) {
+        together_->draw(menuFade_,
+                        !playback_ && !settingsScreen.isOpen() && !replaysScreen.isOpen());
+    }
 
     const RenderDevice* device = RenderDevice::current();
     const float measured = device ? static_cast<float>(device->frameRate()) : 0.0f;
@@ -308,6 +315,9 @@ void PlayState::renderScene(DisplayList& world, DisplayList& overlay) {
     runTracker_.addTo(overlay);
     settingsScreen.addTo(overlay);
     replaysScreen.addTo(overlay);
+    if (together_) {
+        together_->addTo(overlay);
+    }
     if (shared_) {
         shared_->addTo(overlay);
     }
@@ -318,13 +328,19 @@ void PlayState::handleEvent(const InputEvent& event) {
         handleWatchingEvent(event);
         return;
     }
-    // The settings and replays screens open from the menu and, while open,
-    // take the input; neither opens over the other, and a network game has
-    // no replays to watch.
-    if (settingsScreen.handleEvent(event, menuShown_ && !replaysScreen.isOpen())) {
-        return;
+    // The settings, replays and play-together screens open from the menu
+    // and, while open, take the input; none opens over another, and a
+    // network game has no replays to watch.
+    const bool togetherOpen = together_ && together_->isOpen();
+    if (!togetherOpen) {
+        if (settingsScreen.handleEvent(event, menuShown_ && !replaysScreen.isOpen())) {
+            return;
+        }
+        if (replaysScreen.handleEvent(event, menuShown_ && !shared_)) {
+            return;
+        }
     }
-    if (replaysScreen.handleEvent(event, menuShown_ && !shared_)) {
+    if (together_ && together_->handleEvent(event, menuShown_)) {
         return;
     }
     if (shared_ && shared_->handleEvent(event)) {

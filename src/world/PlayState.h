@@ -47,6 +47,7 @@
 
 class ActiveEvent;
 class DisplayList;
+class MenuScreen;
 class SharedGame;
 
 // Where a game starts: the generator's seed and the first entity's id.
@@ -100,6 +101,9 @@ public:
     // runs each frame's simulation and sees the events first. Not owned.
     void setSharedGame(SharedGame* shared) { shared_ = shared; }
     SharedGame* sharedGame() const { return shared_; }
+    // The "Play together" screen over the menu, which starts a shared game
+    // from within; none in programs that play alone. Not owned.
+    void setTogetherScreen(MenuScreen* screen) { together_ = screen; }
     // From the next game on, the recorded game of `playback` is shown in
     // place of the players' (the generator seeded and the entity ids set as
     // the recording says). Null: the players play again.
@@ -193,6 +197,7 @@ private:
     ReplayRecorder recorder_;
     std::unique_ptr<ReplayPlayback> playback_;
     SharedGame* shared_ = nullptr;
+    MenuScreen* together_ = nullptr;
     std::uint64_t gameSteps_ = 0;
     std::uint32_t player2Toggles_ = 0; // since the frame's controls were read
     bool menuToggled_ = false;         // an odd number of times, likewise

@@ -60,11 +60,6 @@ constexpr float kMessageY = 510.0f;
 constexpr float kHelpY = 533.0f;
 constexpr float kPadHelpY = 552.0f;
 
-// The line on the menu that opens the screen, under the settings' line.
-constexpr float kEntryLeft = 628.0f, kEntryRight = 784.0f;
-constexpr float kEntryTop = 46.0f, kEntryBottom = 74.0f;
-constexpr float kEntrySize = 13.0f;
-
 // In front of the whole overlay, as the settings screen is.
 constexpr float kShadeDepth = 0.99991f;
 constexpr float kPanelDepth = 0.99992f;
@@ -89,40 +84,6 @@ void placeCentred(TextLabel& label, float y, float size, const std::string& text
     placeText(label, 0.0f, y, size, text);
     label.centreOrigin();
     label.setOrigin(label.origin().x + kOverlayWidth / 2.0f, 0.0f);
-}
-
-bool keyBoundToAction(std::int32_t code) {
-    return std::any_of(kKeyActions.begin(), kKeyActions.end(), [code](const KeyAction& action) {
-        return systemSettings.keys.*action.field == code;
-    });
-}
-
-bool padButtonBoundToAction(std::int32_t index) {
-    return std::any_of(kPadActions.begin(), kPadActions.end(), [index](const PadAction& action) {
-        return !action.axis && systemSettings.joystick.*action.field == index;
-    });
-}
-
-// Overlay units of a window pixel.
-struct OverlayPoint {
-    float x, y;
-};
-OverlayPoint toOverlay(std::int32_t x, std::int32_t y) {
-    const Viewport& viewport = display.overlayViewport();
-    float width = viewport.width();
-    float height = viewport.height();
-    float x0 = viewport.x0, y0 = viewport.y0;
-    if (width <= 0.0f || height <= 0.0f) {
-        const RenderDevice* device = RenderDevice::current();
-        if (!device || device->width() <= 0 || device->height() <= 0) {
-            return {static_cast<float>(x), static_cast<float>(y)};
-        }
-        width = static_cast<float>(device->width());
-        height = static_cast<float>(device->height());
-        x0 = y0 = 0.0f;
-    }
-    return {(static_cast<float>(x) - x0) * kOverlayWidth / width,
-            (static_cast<float>(y) - y0) * kOverlayHeight / height};
 }
 
 std::string home() {
@@ -228,36 +189,11 @@ bool ReplaysScreen::handleEvent(const InputEvent& event, bool available) {
 }
 
 bool ReplaysScreen::handleMenuEvent(const InputEvent& event) {
-    if (event.isKeyboard()) {
-        const auto& key = static_cast<const KeyboardEvent&>(event);
-        if (key.keyCode() != kReplaysKey || keyBoundToAction(kReplaysKey)) {
-            return false;
-        }
-        if (key.pressed()) {
-            open();
-        }
-        return true;
+    const MenuEntry::Outcome outcome = entry_.handleEvent(event);
+    if (outcome == MenuEntry::Outcome::Open) {
+        open();
     }
-    if (event.isMouseButton()) {
-        const auto& button = static_cast<const MouseButtonEvent&>(event);
-        const OverlayPoint p = toOverlay(button.x(), button.y());
-        if (button.pressed() && button.isLeft() && p.x >= kEntryLeft && p.x <= kEntryRight &&
-            p.y >= kEntryTop && p.y <= kEntryBottom) {
-            open();
-            return true;
-        }
-        return false;
-    }
-    if (event.isJoystickButton()) {
-        const auto& button = static_cast<const JoystickButtonEvent&>(event);
-        if (button.button() == kPadReplaysButton && !padButtonBoundToAction(kPadReplaysButton)) {
-            if (button.pressed()) {
-                open();
-            }
-            return true;
-        }
-    }
-    return false;
+    return outcome != MenuEntry::Outcome::Ignored;
 }
 
 bool ReplaysScreen::handleOpenEvent(const InputEvent& event) {
@@ -280,7 +216,7 @@ bool ReplaysScreen::handleOpenEvent(const InputEvent& event) {
             move(button.button() == kWheelUp ? -1 : 1);
             return true;
         }
-        const OverlayPoint p = toOverlay(button.x(), button.y());
+        const OverlayPoint p = overlayPoint(button.x(), button.y());
         const std::size_t row = rowAt({p.x, p.y});
         if (row >= entries_.size()) {
             return true;
@@ -366,11 +302,7 @@ std::size_t ReplaysScreen::rowAt(Point p) const {
 }
 
 void ReplaysScreen::draw(float menuFade, bool available) {
-    entryFade_ = open_ || !available ? 0.0f : std::clamp(menuFade, 0.0f, 1.0f);
-    placeBox(entryPanel_, kEntryLeft, kEntryTop, kEntryRight, kEntryBottom, kPanelDepth);
-    entryPanel_.setColour(0.04f, 0.09f, 0.16f, 0.8f * entryFade_);
-    placeText(entry_, kEntryLeft + 12.0f, kEntryTop + 5.0f, kEntrySize, "Replays  [F3]");
-    entry_.setColour(0.62f, 0.94f, 1.0f, entryFade_);
+    entry_.draw(open_ || !available ? 0.0f : menuFade);
     if (!open_) {
         return;
     }
@@ -461,10 +393,7 @@ template <class Self> auto ReplaysScreen::shownLabels(Self& self) {
     using Label = std::conditional_t<std::is_const_v<Self>, const TextLabel, TextLabel>;
     std::vector<Label*> shown;
     if (!self.open_) {
-        if (self.entryFade_ > 0.0f) {
-            shown.push_back(&self.entry_);
-        }
-        return shown;
+        return shown; // the menu's line is the entry's
     }
     shown.push_back(&self.title_);
     shown.push_back(&self.folder_);
@@ -488,15 +417,16 @@ template <class Self> auto ReplaysScreen::shownLabels(Self& self) {
 }
 
 std::vector<const TextLabel*> ReplaysScreen::labels() const {
-    return shownLabels(*this);
+    std::vector<const TextLabel*> shown = shownLabels(*this);
+    if (const TextLabel* line = entry_.shownLabel(); line && !open_) {
+        shown.push_back(line);
+    }
+    return shown;
 }
 
 void ReplaysScreen::addTo(DisplayList& overlay) {
     if (!open_) {
-        if (entryFade_ > 0.0f) {
-            entryPanel_.addTo(overlay);
-            entry_.addTo(overlay);
-        }
+        entry_.addTo(overlay);
         return;
     }
     shade_.addTo(overlay);

@@ -21,6 +21,9 @@
 #include "display/PanelBox.h"
 #include "display/Sprite.h"
 #include "display/TextLabel.h"
+#include "player/KeyActions.h"
+#include "player/MenuEntry.h"
+#include "player/PadActions.h"
 #include "replay/ReplayList.h"
 
 #include <array>
@@ -86,14 +89,13 @@ private:
     bool deleteAsked_ = false;
     std::string message_;
     bool messageIsError_ = false;
-    float entryFade_ = 0.0f;
     int stickY_ = 0; // the first stick's last direction, -1, 0, 1
 
     Sprite shade_;
     PanelBox panel_;
     Sprite marker_;
-    Sprite entryPanel_;
-    TextLabel entry_;
+    // Under the settings' line.
+    MenuEntry entry_{{46.0f, "Replays  [F3]", kReplaysKey, kPadReplaysButton, true}};
     TextLabel title_;
     TextLabel folder_;
     std::array<TextLabel, 5> headings_;

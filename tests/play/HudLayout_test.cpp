@@ -1,9 +1,10 @@
-// The head-up display, the menu, the settings screen and the results panel,
-// drawn with two players in windows of three sizes: no two texts share a
-// pixel of the window, no text crosses the edge of a panel it lies on or of
-// the window, nothing of the frame-rate text stays on the menu, and the
-// settings screen hides the menu's own words. With CORVANTIS_PICTURES naming
-// a folder, every frame checked is also written there as a PNG file.
+// The head-up display, the menu, the settings screen, the results panel and
+// the "Play together" pages, drawn with two players in windows of three
+// sizes: no two texts share a pixel of the window, no text crosses the edge
+// of a panel it lies on or of the window, nothing of the frame-rate text
+// stays on the menu, and the settings screen hides the menu's own words.
+// With CORVANTIS_PICTURES naming a folder, every frame checked is also
+// written there as a PNG file.
 
 #include "PlaySupport.h"
 #include "app/KeyNames.h"
@@ -16,6 +17,8 @@
 #include "display/TextLabel.h"
 #include "entities/PlayerShip.h"
 #include "kit/ImageCodec.h"
+#include "netgame/NetworkGame.h"
+#include "netgame/PlayTogetherScreen.h"
 #include "player/ScreenKeys.h"
 #include "player/SettingsScreen.h"
 #include "player/WindowRestart.h"
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -160,8 +164,20 @@ int brightest(const Image& frame, const WindowSize& size, const OverlayBox& band
 
 class HudLayout : public PlayTest {
 protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        // The menu's third line, as the game has it; its browser never
+        // broadcasts here.
+        together_ =
+            std::make_unique<PlayTogetherScreen>(network_, PlayTogetherScreen::Options{false, {}});
+        playState.setTogetherScreen(together_.get());
+    }
     void TearDown() override {
         settingsScreen.close();
+        together_->close();
+        playState.setTogetherScreen(nullptr);
+        playState.setSharedGame(nullptr);
+        network_.close();
         resize({800, 600});
         PlayTest::TearDown();
     }
@@ -182,6 +198,9 @@ protected:
             frame(1.0 / 60.0);
         }
     }
+
+    NetworkGame network_;
+    std::unique_ptr<PlayTogetherScreen> together_;
 
     static void keep(const char* name, const WindowSize& size) {
         if (const char* folder = std::getenv("CORVANTIS_PICTURES")) {
@@ -237,8 +256,9 @@ TEST_F(HudLayout, NoTextOverlapsAnotherOrCrossesItsPanelAtEveryWindowSize) {
         // and eight keys, and six of the pad's buttons, each holding its
         // key's or button's name.
         EXPECT_TRUE(shows(menu, "Replays  [F3]"));
-        EXPECT_EQ(menu.panels.size(), 21u);
-        EXPECT_EQ(checkLayout(menu, size), 21);
+        EXPECT_TRUE(shows(menu, "Play together  [F4]"));
+        EXPECT_EQ(menu.panels.size(), 23u);
+        EXPECT_EQ(checkLayout(menu, size), 23);
 
         // The settings screen: every line in its panel, the menu hidden
         // beside and below it.
@@ -279,6 +299,43 @@ TEST_F(HudLayout, NoTextOverlapsAnotherOrCrossesItsPanelAtEveryWindowSize) {
         EXPECT_FALSE(shows(scrolled, "Music volume")) << "the rows do not scroll";
         settingsScreen.close();
     }
+}
+
+// The "Play together" pages: every text inside the screen's panel and clear
+// of the others, the menu hidden, the host's code and a long reason too.
+TEST_F(HudLayout, ThePlayTogetherPagesKeepTheirTextsInTheirPanel) {
+    const std::int32_t port = systemSettings.net_port;
+    systemSettings.net_port = 0; // a free port, not the game's
+    for (const WindowSize size : {WindowSize{640, 480}, {800, 600}, {1280, 1024}}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        resize(size);
+        enterWithSeed(3);
+        frames(kFadeFrames);
+        const auto checkPage = [&](const char* name) {
+            frames(2);
+            const Shown shown = shownOnOverlay();
+            keep(name, size);
+            ASSERT_EQ(shown.panels.size(), 1u) << name;
+            EXPECT_EQ(checkLayout(shown, size), static_cast<int>(shown.texts.size())) << name;
+        };
+        together_->open();
+        checkPage("together");
+        together_->showJoin();
+        // A join refused before it begins, its reason on the page.
+        together_->addressField().setText("192.168.100.200:47700");
+        together_->codeField().setText("K7Q-XM");
+        together_->join();
+        checkPage("together-join");
+        EXPECT_FALSE(together_->shownReason().empty());
+        together_->back();
+        together_->host();
+        ASSERT_EQ(together_->page(), PlayTogetherScreen::Page::Host);
+        checkPage("together-host");
+        together_->close();
+        network_.close();
+        playState.setSharedGame(nullptr);
+    }
+    systemSettings.net_port = port;
 }
 
 // The menu and the victory picture name the keys as the player bound them,

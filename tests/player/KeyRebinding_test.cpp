@@ -43,6 +43,7 @@ const Case kCases[] = {
     {"the pause key", kQuit, "Esc", 0, false, "Esc is already bound to Start / pause"},
     {"the settings key", kPause, "Tab", 0, false, "Tab is already bound to Settings"},
     {"the replays key", kPause, "F3", 0, false, "F3 is already bound to Replays"},
+    {"the play-together key", kPause, "F4", 0, false, "F4 is already bound to Play together"},
     // Named as the screens show keys, not as the file abbreviates them.
     {"a key the file abbreviates", kUp, "L Shft", 0, false,
      "Left Shift is already bound to Slow motion"},
