@@ -85,11 +85,14 @@ int main(int argc, char** argv) {
     stateMachine.run(kPlayStateId); // until the quit key or the window's close request
     playState.setSharedGame(nullptr);
     playState.setTogetherScreen(nullptr);
-    // What the last game's steps played, to set against its replay's (the
-    // last frame's too, which no drawing played).
-    gameWorld.playEffects();
-    consoleLine("The last game's steps: " + soundCountsText(gameWorld.effects().soundCounts()) +
-                ".");
+    // After a game shared with somebody: what the last game's steps played,
+    // to set against its replay's (the last frame's too, which no drawing
+    // played), for a rolled-back game must sound each step once.
+    if (network.everShared()) {
+        gameWorld.playEffects();
+        consoleLine("The last game's steps: " + soundCountsText(gameWorld.effects().soundCounts()) +
+                    ".");
+    }
     shutDown();
     return 0;
 }

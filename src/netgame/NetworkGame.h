@@ -5,12 +5,11 @@
 // compute the same world and only inputs travel: rolled back by default
 // (RollbackSession: each side runs its own input at once and puts right
 // what the other's late input proves wrong), or in lockstep (net/Lockstep:
-// each step waits for both), as the host's settings say. The host plays its game as ever and listens, behind
-// an invitation code it shows; a joiner who gives the code and is of the
-// same build and rules receives the game so far and plays it through unseen
-// while the host plays on (JoinHandover, JoinCatchUp), and once it stands at
-// the head, from a step the host picks, its ship is the second player's.
-// The host's frame clock decides how many steps run and how long each is;
+// each step waits for both), as the host's settings say. The host plays its game as ever and
+// listens, behind an invitation code it shows; a joiner who gives the code and is of the same build
+// and rules receives the game so far and plays it through unseen while the host plays on
+// (JoinHandover, JoinCatchUp), and once it stands at the head, from a step the host picks, its ship
+// is the second player's. The host's frame clock decides how many steps run and how long each is;
 // its pause key pauses both. The joiner can steer its ship and nothing else.
 //
 // Checked all along: on connecting, the code (by the link's gate), then the
@@ -94,6 +93,8 @@ public:
     // for a while after; empty once it has gone.
     std::string notice() const;
     std::uint32_t invitationCode() const { return code_; }
+    // A game was shared with a partner at some time since the start.
+    bool everShared() const { return everShared_; }
     // The host's own addresses on its networks, ", " between them (empty
     // when it has none), and the port it listens on.
     const std::string& addresses() const { return addresses_; }
