@@ -666,6 +666,7 @@ void NetworkGame::sendProgress() {
 void NetworkGame::startSharing(std::uint64_t startStep, std::uint32_t inputDelay) {
     sharedFrom_ = startStep;
     confirmedStep_ = startStep;
+    everShared_ = true;
     if (rolledBack_) {
         rollback_ = std::make_unique<RollbackSession>(role_ == Role::Host
                                                           ? net::RollbackInputs::Side::Host

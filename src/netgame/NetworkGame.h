@@ -199,6 +199,7 @@ private:
     // setting decides, and its join message tells the joiner.
     std::unique_ptr<RollbackSession> rollback_;
     bool rolledBack_ = false;         // the coming or current sharing's kind
+    bool everShared_ = false;         // a game was shared since the start
     std::uint64_t sharedFrom_ = 0;    // the step the sharing began after
     std::uint64_t confirmedStep_ = 0; // the last step the rolled-back game confirmed
     std::unique_ptr<JoinHandover> handover_;
