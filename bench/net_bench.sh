@@ -10,7 +10,8 @@
 # rolled-back game (the default; BENCH_ROLLBACK=0 plays in lockstep) also
 # each side's rollbacks a second, the steps run again per rollback (mean and
 # most), the time running them again took per rollback (mean and most) and
-# the steps let go to keep the sides together. Prints a Markdown table.
+# the steps let go to keep the sides together. Prints a Markdown table;
+# BENCH_RTTS="100 200" plays those round trips alone.
 #
 #   bench/net_bench.sh RUN_DIR BUILD_DIR     (BUILD_DIR/tests/tools/udp_relay)
 source "$(dirname "$0")/../tests/e2e/game.bash"
@@ -24,7 +25,7 @@ field() { # the first number the regular expression $2 captures in line $1
 
 rows=()
 rolled=()
-for rtt in 0 50 100 200; do
+for rtt in ${BENCH_RTTS:-0 50 100 200}; do
     rm -rf "$HOST_DIR" "$JOIN_DIR"
     make_game_dirs
     # The host's choice is the game's.

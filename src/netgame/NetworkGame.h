@@ -84,6 +84,7 @@ public:
     bool allowsNewGame() const override;
     std::string menuPrompt() const override;
     bool sharing() const override;
+    bool running() const override { return stage_ != Stage::Off && stage_ != Stage::Ended; }
     // Rolled back, the host's pause key asks for the menu in its next input.
     bool togglesInSteps() const override { return rollback_ != nullptr; }
 

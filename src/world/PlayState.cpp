@@ -266,8 +266,9 @@ void PlayState::draw(float frameSeconds) {
     // Each screen's line on the menu hides under the others' screens.
     const bool togetherOpen = together_ && together_->isOpen();
     settingsScreen.draw(replaysScreen.isOpen() || togetherOpen ? 0.0f : menuFade_);
+    const bool networkRuns = shared_ && shared_->running();
     replaysScreen.draw(menuFade_,
-                       !playback_ && !shared_ && !settingsScreen.isOpen() && !togetherOpen);
+                       !playback_ && !networkRuns && !settingsScreen.isOpen() && !togetherOpen);
     if (together_) {
         together_->draw(menuFade_,
                         !playback_ && !settingsScreen.isOpen() && !replaysScreen.isOpen());
@@ -336,7 +337,7 @@ void PlayState::handleEvent(const InputEvent& event) {
         if (settingsScreen.handleEvent(event, menuShown_ && !replaysScreen.isOpen())) {
             return;
         }
-        if (replaysScreen.handleEvent(event, menuShown_ && !shared_)) {
+        if (replaysScreen.handleEvent(event, menuShown_ && !(shared_ && shared_->running()))) {
             return;
         }
     }

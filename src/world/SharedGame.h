@@ -37,6 +37,9 @@ public:
     // Whether a partner plays this game with us now (a joiner catching up
     // with it counts).
     virtual bool sharing() const = 0;
+    // Whether a network game runs: hosting, joining or shared; one that
+    // ended, or never began, leaves the player's game their own again.
+    virtual bool running() const { return true; }
     // Whether this side's pause key only asks for the menu, which the
     // shared step carrying the ask then shows: a rolled-back game may run
     // its steps again, and the menu must come with them.

@@ -9,6 +9,8 @@
 #include "entities/EnemyShip.h"
 #include "entities/ParticleEmitter.h"
 #include "kit/ImageCodec.h"
+#include "netgame/NetworkGame.h"
+#include "netgame/PlayTogetherScreen.h"
 #include "support/TestWindow.h"
 #include "world/EnemyWaves.h"
 #include "world/EntityRegistry.h"
@@ -22,6 +24,20 @@ namespace {
 
 class PicturesTest : public PlayTest {
 protected:
+    // The menu's Play together line, as the game has it; its browser never
+    // broadcasts here.
+    void SetUp() override {
+        PlayTest::SetUp();
+        playState.setTogetherScreen(&together_);
+    }
+    void TearDown() override {
+        playState.setTogetherScreen(nullptr);
+        PlayTest::TearDown();
+    }
+
+    NetworkGame network_;
+    PlayTogetherScreen together_{network_, PlayTogetherScreen::Options{false, {}}};
+
     // One frame of the game a sixtieth of a second after the last, read back.
     Image showFrame() {
         frame(1.0 / 60.0);
