@@ -1064,13 +1064,14 @@ void NetworkGame::printFigures() {
             text, sizeof text,
             "Rolled back: %.2f rollbacks/s, %" PRIu64 " steps run again (%.2f a "
             "rollback, %" PRIu64 " at most), %.3f ms a rollback (%.3f ms at most), %" PRIu64
-            " steps let go to keep the two sides together.",
+            " steps let go to keep the two sides together and %" PRIu64
+            " run beyond the clock's to catch up.",
             static_cast<double>(r.rollbacks) / seconds, r.stepsRerun,
             r.rollbacks == 0 ? 0.0
                              : static_cast<double>(r.stepsRerun) / static_cast<double>(r.rollbacks),
             r.mostRerun,
             r.rollbacks == 0 ? 0.0 : 1000.0 * r.rerunSeconds / static_cast<double>(r.rollbacks),
-            1000.0 * r.mostRerunSeconds, r.stepsSkipped);
+            1000.0 * r.mostRerunSeconds, r.stepsSkipped, r.stepsCaughtUp);
         consoleLine(text);
     }
 }

@@ -17,6 +17,11 @@ constexpr std::int64_t kMostOwed = 8;
 // other side's frames close the gap meanwhile.
 constexpr double kAheadTolerance = 1.5;
 constexpr std::uint64_t kSkipEvery = 10;
+// The side this many steps behind the other (a joiner that has just caught
+// up with the host's game, which ran on meanwhile) runs a step more a frame
+// while the other's inputs for it are there: the other need not wait at
+// the end of its window for it, and nothing is run on a guess.
+constexpr double kBehindTolerance = 3.0;
 
 double secondsSince(std::chrono::steady_clock::time_point began) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -56,6 +61,10 @@ void RollbackSession::frame(std::uint32_t steps, const StepInput& mine) {
         --owed_;
         ++figures_.stepsSkipped;
         framesSinceSkip_ = 0;
+    } else if (owed_ > 0 && inputs_.advantage() < -kBehindTolerance &&
+               inputs_.held() > inputs_.executed() + static_cast<std::uint64_t>(owed_)) {
+        ++owed_;
+        ++figures_.stepsCaughtUp;
     }
     pendingMenu_ = pendingMenu_ != mine.toggleMenu;
     pendingJoin_ += mine.player2Toggles;

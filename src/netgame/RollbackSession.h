@@ -47,6 +47,7 @@ public:
         std::uint64_t mostRerun = 0;     // the most in one frame
         std::uint64_t framesWaiting = 0; // frames that wanted a step and the window held it
         std::uint64_t stepsSkipped = 0;  // let go to let the other side catch up
+        std::uint64_t stepsCaughtUp = 0; // run beyond the clock's to catch up with the other
         double rerunSeconds = 0.0;       // the time spent running steps again
         double mostRerunSeconds = 0.0;   // the most in one frame
     };
