@@ -117,6 +117,20 @@ void StepEffects::undo(Step step) {
     }
 }
 
+void StepEffects::abandonAfter(Step step) {
+    undo(step);
+    std::erase_if(played_, [this](const Played& p) {
+        if (!p.doubtful) {
+            return false;
+        }
+        if (p.handle != 0) {
+            output_->stopSound(p.handle);
+        }
+        sounds_.undone += p.sound ? 1 : 0;
+        return true;
+    });
+}
+
 void StepEffects::perform(const Effect& effect, Played& played) {
     switch (effect.kind) {
     case Kind::Sound:

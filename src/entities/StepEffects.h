@@ -85,6 +85,10 @@ public:
     // The world went back to the end of `step`: what later steps queued goes,
     // and what they played is in doubt until the steps run again.
     void undo(Step step);
+    // The steps after `step` will never run again (a shared game ended at
+    // its last confirmed step): what they played stops now, and steps that
+    // come later in their place are new ones, heard afresh.
+    void abandonAfter(Step step);
 
     // The frame: plays what was queued and not yet played, and stops what
     // the steps run again did not bring back.

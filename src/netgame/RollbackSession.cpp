@@ -151,6 +151,8 @@ void RollbackSession::dropUnconfirmed() {
     }
     gameWorld.restore(keptAt(confirmed_).snapshot);
     inputs_.rewindTo(confirmed_);
-    // What the undone steps played stops with the next frame's effects.
+    // No step after the confirmed one runs again as it was: what they played
+    // stops, and a game going on alone hears its own steps there afresh.
+    gameWorld.effects().abandonAfter(confirmed_);
     gameWorld.playEffects();
 }

@@ -190,6 +190,31 @@ TEST_F(StepEffectsTest, AStepRunAgainPlaysNothingTwiceAndWhatWasUndoneStops) {
     }
 }
 
+// A shared game that ends goes back to its last confirmed step for good: what
+// the guessed steps after it played is undone then, with no steps run again,
+// and the game going on alone hears its own steps there afresh.
+TEST_F(StepEffectsTest, StepsLeftForGoodStopWhatTheyPlayedAndPlayAfresh) {
+    WorldSnapshot before;
+    gameWorld.save(before);
+    const std::uint64_t confirmed = playState.gameSteps();
+    ASSERT_NE(frameOfSteps(0), kNever);
+    const std::uint64_t death = heard_.handleOf(kRaiderDeath);
+    ASSERT_NE(death, 0u);
+    const std::size_t startedGuessing = heard_.started.size();
+
+    ASSERT_TRUE(gameWorld.restore(before));
+    gameWorld.effects().abandonAfter(confirmed);
+    gameWorld.playEffects();
+    EXPECT_EQ(heard_.stopped.size(), startedGuessing) << "every sound of the left steps stops";
+    EXPECT_NE(std::find(heard_.stopped.begin(), heard_.stopped.end(), death), heard_.stopped.end());
+    const StepEffects::SoundCounts& counts = gameWorld.effects().soundCounts();
+    EXPECT_EQ(counts.started - counts.undone, 0u) << "no confirmed step played anything";
+
+    ASSERT_NE(frameOfSteps(0), kNever);
+    EXPECT_EQ(heard_.startsOf(kRaiderDeath), 2) << "the same kill, now the game's own, is heard";
+    EXPECT_EQ(counts.started - counts.undone, heard_.started.size() - heard_.stopped.size());
+}
+
 TEST_F(StepEffectsTest, TheRunsEndShowsOnlyOnceItsStepIsConfirmed) {
     WorldSnapshot before;
     gameWorld.save(before);
