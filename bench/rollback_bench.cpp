@@ -13,7 +13,9 @@
 // out when nothing tops it up. Runs without a window, as a replay is checked;
 // the explosions fade by the frames' time, as the game's drawing lets them.
 // The re-run times are wall-clock times: on a busy machine they hold the
-// waits for the processor too.
+// waits for the processor too. The frame's processor time (this thread's
+// clock, which stands still while the thread waits) is given beside them,
+// its mean and 99th percentile, as an idle machine would show the frame.
 
 #include "../tests/support/GameContent.h"
 #include "HeavyScene.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -33,6 +36,25 @@ namespace {
 
 constexpr std::uint32_t kLocalDelay = 2;
 constexpr int kFramesPerScene = 120;
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+double percentile99(std::vector<double>& values) {
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(0.99 * static_cast<double>(values.size() - 1))];
+}
+
+double mean(const std::vector<double>& values) {
+    double sum = 0.0;
+    for (double v : values) {
+        sum += v;
+    }
+    return sum / static_cast<double>(values.size());
+}
 
 void heavyScene() {
     static bool loaded = false;
@@ -65,6 +87,9 @@ void BM_RerunPerFrame(benchmark::State& state) {
     StepInput host;
     host.settings = SimulationSettings{0.9f, 0.6f, 1.0f};
     std::vector<double> rerunMs;
+    std::vector<double> frameCpuMs;
+    double entitiesAtStart = 0.0;
+    int scenes = 0;
     std::uint64_t stepsRerun = 0;
     for (auto _ : state) {
         if (frames++ % kFramesPerScene == 0) {
@@ -74,6 +99,8 @@ void BM_RerunPerFrame(benchmark::State& state) {
             session =
                 std::make_unique<RollbackSession>(net::RollbackInputs::Side::Host, kLocalDelay);
             sent = session->inputs().held();
+            entitiesAtStart += static_cast<double>(entityRegistry.size());
+            ++scenes;
             state.ResumeTiming();
         }
         net::RollbackInputs& inputs = session->inputs();
@@ -89,23 +116,22 @@ void BM_RerunPerFrame(benchmark::State& state) {
         }
         const double before = session->figures().rerunSeconds;
         const std::uint64_t rerunBefore = session->figures().stepsRerun;
+        const double cpuBefore = threadCpuMs();
         session->frame(1, host);
+        frameCpuMs.push_back(threadCpuMs() - cpuBefore);
         rerunMs.push_back((session->figures().rerunSeconds - before) * 1000.0);
         stepsRerun += session->figures().stepsRerun - rerunBefore;
         // The frame's drawing lets the explosions fade, as the game's does.
         entityRegistry.animateAll(1.0f / 60.0f);
     }
     session.reset();
-    std::sort(rerunMs.begin(), rerunMs.end());
-    double sum = 0.0;
-    for (double ms : rerunMs) {
-        sum += ms;
-    }
-    const auto n = static_cast<double>(rerunMs.size());
-    state.counters["rerun_ms_mean"] = sum / n;
-    state.counters["rerun_ms_p99"] = rerunMs[static_cast<std::size_t>(0.99 * (n - 1))];
-    state.counters["steps_rerun_mean"] = static_cast<double>(stepsRerun) / n;
-    state.counters["entities"] = static_cast<double>(entityRegistry.size());
+    state.counters["rerun_ms_mean"] = mean(rerunMs);
+    state.counters["rerun_ms_p99"] = percentile99(rerunMs);
+    state.counters["frame_cpu_ms_mean"] = mean(frameCpuMs);
+    state.counters["frame_cpu_ms_p99"] = percentile99(frameCpuMs);
+    state.counters["steps_rerun_mean"] =
+        static_cast<double>(stepsRerun) / static_cast<double>(rerunMs.size());
+    state.counters["entities_at_start"] = entitiesAtStart / scenes;
 }
 BENCHMARK(BM_RerunPerFrame)->ArgName("lag")->Arg(2)->Arg(6)->Arg(10)->Unit(benchmark::kMillisecond);
 
