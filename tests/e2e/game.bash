@@ -33,9 +33,42 @@ cleanup() {
     if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
         kill -9 "$GAME_PID" 2>/dev/null || true
     fi
+    local ns
+    for ns in "${NETNS_MADE[@]}"; do
+        ip netns del "$ns" 2>/dev/null || true
+    done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+
+# The network namespaces this test made, deleted as it ends.
+NETNS_MADE=()
+
+# Makes the network namespaces $1 and $2 (names with this test's own mark),
+# their loopbacks up, joined by a veth pair: $3 in $1 at 192.0.2.1/24 and $4
+# in $2 at 192.0.2.2/24, addresses of the range kept for documentation, so
+# that what the test sends, broadcasts included, never leaves the pair.
+# Skips the test (77) where namespaces cannot be made.
+make_netns_pair() {
+    if ! command -v ip >/dev/null; then
+        echo "SKIP: no ip command to make network namespaces with (Debian's iproute2)"
+        exit 77
+    fi
+    if ! ip netns add "$1" 2>/dev/null; then
+        echo "SKIP: making a network namespace needs root (ip netns add was refused)"
+        exit 77
+    fi
+    NETNS_MADE+=("$1")
+    ip netns add "$2"
+    NETNS_MADE+=("$2")
+    ip -n "$1" link set lo up
+    ip -n "$2" link set lo up
+    ip link add "$3" netns "$1" type veth peer name "$4" netns "$2"
+    ip -n "$1" addr add 192.0.2.1/24 brd 192.0.2.255 dev "$3"
+    ip -n "$2" addr add 192.0.2.2/24 brd 192.0.2.255 dev "$4"
+    ip -n "$1" link set "$3" up
+    ip -n "$2" link set "$4" up
+}
 
 fail() {
     echo "FAIL: $*"

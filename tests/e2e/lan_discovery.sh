@@ -11,28 +11,7 @@ source "$(dirname "$0")/game.bash"
 
 ns_host="corvantis-lan-host-$$"
 ns_browser="corvantis-lan-browser-$$"
-if ! command -v ip >/dev/null; then
-    echo "SKIP: no ip command to make network namespaces with (Debian's iproute2)"
-    exit 77
-fi
-if ! ip netns add "$ns_host" 2>/dev/null; then
-    echo "SKIP: making a network namespace needs root (ip netns add was refused)"
-    exit 77
-fi
-lan_cleanup() {
-    ip netns del "$ns_host" 2>/dev/null || true
-    ip netns del "$ns_browser" 2>/dev/null || true
-    cleanup
-}
-trap lan_cleanup EXIT
-ip netns add "$ns_browser"
-ip -n "$ns_host" link set lo up
-ip -n "$ns_browser" link set lo up
-ip link add "lanh$$" netns "$ns_host" type veth peer name "lanb$$" netns "$ns_browser"
-ip -n "$ns_host" addr add 192.0.2.1/24 dev "lanh$$"
-ip -n "$ns_browser" addr add 192.0.2.2/24 dev "lanb$$"
-ip -n "$ns_host" link set "lanh$$" up
-ip -n "$ns_browser" link set "lanb$$" up
+make_netns_pair "$ns_host" "$ns_browser" "lanh$$" "lanb$$"
 
 write_sysconfig
 port=47700

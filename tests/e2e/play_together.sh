@@ -15,28 +15,7 @@ source "$(dirname "$0")/network.bash"
 
 ns_host="corvantis-together-host-$$"
 ns_join="corvantis-together-join-$$"
-if ! command -v ip >/dev/null; then
-    echo "SKIP: no ip command to make network namespaces with (Debian's iproute2)"
-    exit 77
-fi
-if ! ip netns add "$ns_host" 2>/dev/null; then
-    echo "SKIP: making a network namespace needs root (ip netns add was refused)"
-    exit 77
-fi
-together_cleanup() {
-    ip netns del "$ns_host" 2>/dev/null || true
-    ip netns del "$ns_join" 2>/dev/null || true
-    network_cleanup
-}
-trap together_cleanup EXIT
-ip netns add "$ns_join"
-ip -n "$ns_host" link set lo up
-ip -n "$ns_join" link set lo up
-ip link add "togh$$" netns "$ns_host" type veth peer name "togj$$" netns "$ns_join"
-ip -n "$ns_host" addr add 192.0.2.1/24 brd 192.0.2.255 dev "togh$$"
-ip -n "$ns_join" addr add 192.0.2.2/24 brd 192.0.2.255 dev "togj$$"
-ip -n "$ns_host" link set "togh$$" up
-ip -n "$ns_join" link set "togj$$" up
+make_netns_pair "$ns_host" "$ns_join" "togh$$" "togj$$"
 
 PLAY_SECONDS=${CORVANTIS_NET_SECONDS:-60}
 make_game_dirs

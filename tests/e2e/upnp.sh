@@ -30,10 +30,6 @@ done
 PATH="$PATH:/usr/sbin"
 ns_router="corvantis-upnp-router-$$"
 ns_host="corvantis-upnp-host-$$"
-if ! ip netns add "$ns_router" 2>/dev/null; then
-    echo "SKIP: making a network namespace needs root (ip netns add was refused)"
-    exit 77
-fi
 ROUTER_PID=""
 stop_router() {
     if [ -n "$ROUTER_PID" ]; then
@@ -44,19 +40,10 @@ stop_router() {
 }
 upnp_cleanup() {
     stop_router
-    ip netns del "$ns_router" 2>/dev/null || true
-    ip netns del "$ns_host" 2>/dev/null || true
     cleanup
 }
 trap upnp_cleanup EXIT
-ip netns add "$ns_host"
-ip -n "$ns_router" link set lo up
-ip -n "$ns_host" link set lo up
-ip link add "upr$$" netns "$ns_router" type veth peer name "uph$$" netns "$ns_host"
-ip -n "$ns_router" addr add 192.0.2.1/24 dev "upr$$"
-ip -n "$ns_host" addr add 192.0.2.2/24 dev "uph$$"
-ip -n "$ns_router" link set "upr$$" up
-ip -n "$ns_host" link set "uph$$" up
+make_netns_pair "$ns_router" "$ns_host" "upr$$" "uph$$"
 ip -n "$ns_host" route add default via 192.0.2.1
 ip link add "upw$$" netns "$ns_router" type veth peer name "upi$$" netns "$ns_router"
 ip -n "$ns_router" link set "upw$$" up
