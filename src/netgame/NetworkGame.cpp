@@ -6,6 +6,7 @@
 #include "app/SystemSettings.h"
 #include "audio/SoundSystem.h"
 #include "display/DisplayList.h"
+#include "display/WordLines.h"
 #include "kit/BuildName.h"
 #include "kit/Clock.h"
 #include "kit/Console.h"
@@ -1231,21 +1232,11 @@ void NetworkGame::draw(const Ref<FontResource>& font) {
     router_.centreOrigin();
     router_.setPose(kInviteX, kInviteY + kRouterGap, 0.0f);
 
-    // The notice, cut between words into the lines it has; a word longer
-    // than a line (an address) is cut where the line ends.
-    std::string rest = notice();
+    // The notice, cut between words into the lines it has.
+    const std::vector<std::string> lines = wordLines(notice(), kNoticeColumns, noticeLines_.size());
     for (std::size_t index = 0; index < noticeLines_.size(); ++index) {
         TextLabel& label = noticeLines_[index];
-        std::string text;
-        if (!rest.empty()) {
-            std::size_t cut = rest.size();
-            if (cut > kNoticeColumns && index + 1 < noticeLines_.size()) {
-                const std::size_t space = rest.rfind(' ', kNoticeColumns);
-                cut = space == std::string::npos || space == 0 ? kNoticeColumns : space;
-            }
-            text = rest.substr(0, cut);
-            rest = cut < rest.size() && rest[cut] == ' ' ? rest.substr(cut + 1) : rest.substr(cut);
-        }
+        const std::string text = index < lines.size() ? lines[index] : std::string();
         label.setFont(font, kNoticeSize);
         label.setColour(1.0f, 0.85f, 0.45f, 1.0f);
         label.setText(text);

@@ -2,6 +2,7 @@
 
 #include "display/DisplayList.h"
 #include "display/HudObjects.h"
+#include "display/WordLines.h"
 #include "net/InvitationCode.h"
 #include "netgame/NetworkGame.h"
 #include "netgame/PlayTogetherScreen.h"
@@ -298,23 +299,10 @@ void PlayTogetherScreen::drawField(TextField& field, TextLabel& text, Sprite& bo
 }
 
 void PlayTogetherScreen::drawReason(float y) {
-    std::string rest = reason_;
+    const std::vector<std::string> lines = wordLines(reason_, kReasonColumns, reasonLines_.size());
     for (std::size_t index = 0; index < reasonLines_.size(); ++index) {
-        std::string text;
-        if (!rest.empty()) {
-            std::size_t cut = rest.size();
-            if (cut > kReasonColumns && index + 1 < reasonLines_.size()) {
-                const std::size_t space = rest.rfind(' ', kReasonColumns);
-                cut = space == std::string::npos || space == 0 ? kReasonColumns : space;
-            } else if (cut > kReasonColumns) {
-                rest = rest.substr(0, kReasonColumns - 3) + "...";
-                cut = rest.size();
-            }
-            text = rest.substr(0, cut);
-            rest = cut < rest.size() && rest[cut] == ' ' ? rest.substr(cut + 1) : rest.substr(cut);
-        }
         placeCentred(reasonLines_[index], y + kReasonPitch * static_cast<float>(index), kTextSize,
-                     text);
+                     index < lines.size() ? lines[index] : std::string());
         colour(reasonLines_[index], kRed);
     }
 }
