@@ -27,9 +27,6 @@ constexpr std::int32_t kKeypadEnter = 271;
 constexpr std::int32_t kUp = 273;
 constexpr std::int32_t kDown = 274;
 
-constexpr std::int32_t kHatUp = 1, kHatDown = 4;
-constexpr float kStickThreshold = 0.5f; // of full deflection: a step
-
 std::uint32_t timeoutMs() {
     return static_cast<std::uint32_t>(std::max(systemSettings.net_timeout, 0.0f) * 1000.0f);
 }
@@ -110,7 +107,7 @@ void PlayTogetherScreen::close() {
 
 void PlayTogetherScreen::setPage(Page page) {
     page_ = page;
-    stickY_ = 0;
+    padRows_.reset();
     if (page == Page::Join && open_) {
         if (!browser_) {
             net::LanBrowser::Options options;
@@ -378,21 +375,9 @@ bool PlayTogetherScreen::handleOpenEvent(const InputEvent& event) {
         }
         return true;
     }
-    if (event.isJoystickHat()) {
-        const int v = static_cast<const JoystickHatEvent&>(event).value();
-        move((v & kHatDown ? 1 : 0) - (v & kHatUp ? 1 : 0));
-        return true;
-    }
-    if (event.isJoystickAxis()) {
-        const auto& axis = static_cast<const JoystickAxisEvent&>(event);
-        const float value = axis.normalisedValue();
-        const int direction = value > kStickThreshold ? 1 : (value < -kStickThreshold ? -1 : 0);
-        // A step when the stick crosses the threshold, not for every report.
-        if (axis.axis() == 1 && direction != stickY_) {
-            stickY_ = direction;
-            move(direction);
-        }
-        return true;
+    std::optional<int> rows;
+    if (padRows_.read(event, rows) && rows) {
+        move(*rows);
     }
     return true;
 }

@@ -35,6 +35,7 @@
 #include "player/KeyActions.h"
 #include "player/MenuEntry.h"
 #include "player/PadActions.h"
+#include "player/PadRows.h"
 #include "player/TextField.h"
 #include "world/MenuScreen.h"
 
@@ -137,7 +138,7 @@ private:
     bool joining_ = false;
     std::string joiningTo_;
     std::string reason_;
-    int stickY_ = 0; // the first stick's last direction, -1, 0, 1
+    PadRows padRows_;
     std::unique_ptr<net::LanBrowser> browser_;
     std::set<std::string> told_; // the games found, each told once on the console
     TextField address_{64};

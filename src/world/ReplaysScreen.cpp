@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <type_traits>
 
@@ -36,9 +37,6 @@ constexpr std::int32_t kDown = 274;
 
 constexpr std::int32_t kWheelUp = 4; // mouse buttons as the window system numbers them
 constexpr std::int32_t kWheelDown = 5;
-
-constexpr std::int32_t kHatUp = 1, kHatDown = 4;
-constexpr float kStickThreshold = 0.5f; // of full deflection: a step
 
 // Layout, in overlay units (800 x 600, y down), in the settings screen's style.
 constexpr float kOverlayWidth = 800.0f;
@@ -247,22 +245,9 @@ bool ReplaysScreen::handleOpenEvent(const InputEvent& event) {
         }
         return true;
     }
-    if (event.isJoystickHat()) {
-        const auto& hat = static_cast<const JoystickHatEvent&>(event);
-        const int v = hat.value();
-        move((v & kHatDown ? 1 : 0) - (v & kHatUp ? 1 : 0));
-        return true;
-    }
-    if (event.isJoystickAxis()) {
-        const auto& axis = static_cast<const JoystickAxisEvent&>(event);
-        const float value = axis.normalisedValue();
-        const int direction = value > kStickThreshold ? 1 : (value < -kStickThreshold ? -1 : 0);
-        // A step when the stick crosses the threshold, not for every report.
-        if (axis.axis() == 1 && direction != stickY_) {
-            stickY_ = direction;
-            move(direction);
-        }
-        return true;
+    std::optional<int> rows;
+    if (padRows_.read(event, rows) && rows) {
+        move(*rows);
     }
     return true;
 }

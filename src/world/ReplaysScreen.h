@@ -24,6 +24,7 @@
 #include "player/KeyActions.h"
 #include "player/MenuEntry.h"
 #include "player/PadActions.h"
+#include "player/PadRows.h"
 #include "replay/ReplayList.h"
 
 #include <array>
@@ -89,7 +90,7 @@ private:
     bool deleteAsked_ = false;
     std::string message_;
     bool messageIsError_ = false;
-    int stickY_ = 0; // the first stick's last direction, -1, 0, 1
+    PadRows padRows_;
 
     Sprite shade_;
     PanelBox panel_;
