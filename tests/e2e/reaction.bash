@@ -6,17 +6,28 @@ PROBE="$BUILD_DIR/tests/tools/reaction_probe"
 PRESSES=${CORVANTIS_REACTION_PRESSES:-7}
 
 # The rules of the measured games, in the folders $@: the ships outlast the
-# run, and the black hole pulls nothing, so that the ship stays in the open
-# where its shots are seen (the scene only; a step and its inputs run as in
-# any game).
+# run, the black hole pulls nothing and the raiders' shots push nothing, so
+# that the ship stays in the open where its shots are seen, and the ships
+# show no shield, whose glow turns with the spinning ship around the ring the
+# probe watches (the scene only: a step and its inputs run as in any game).
 quiet_rules() {
     local dir
     for dir in "$@"; do
         rm -f "$dir/config.ini"
         sed -e '/^\[Player1\]$/,/^\[/ s/^hitpoints=.*/hitpoints=100000/' \
-            -e '/^\[BlackHole\]$/,/^\[/ s/^strength=.*/strength=0/' "$RUN_DIR/config.ini" \
+            -e '/^\[BlackHole\]$/,/^\[/ s/^strength=.*/strength=0/' -e 's/^shieldTex=.*/shieldTex=/' \
+            -e '/^\[Enemy Normal Shot\]$/,/^\[/ s/^impulse=.*/impulse=0/' \
+            -e '/^\[Enemy Big Shot\]$/,/^\[/ s/^impulse=.*/impulse=0/' "$RUN_DIR/config.ini" \
             >"$dir/config.ini"
     done
+}
+
+# The settings of the measured games (the shared games' folders copy them):
+# small windows, and a view that never shakes, so that no wall or grid line
+# moves into the ring the probe watches when a raider is hit.
+quiet_settings() {
+    write_sysconfig 320 240
+    sed -i 's/^shake_scale=.*/shake_scale=0/' "$WORK/sysconfig.ini"
 }
 
 # Runs the probe on display $1 against the ship $2 (cyan: the first

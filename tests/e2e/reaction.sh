@@ -15,7 +15,7 @@ source "$(dirname "$0")/reaction.bash"
 DELAY=1 # [net] delay of the rolled-back game
 RTT=100
 
-write_sysconfig 320 240
+quiet_settings
 quiet_rules "$WORK"
 start_game
 find_window

@@ -7,12 +7,12 @@
 // the ship by its colour and points the mouse the way in which the ring
 // around the ship holds the fewest bolt-coloured pixels (away from the walls'
 // lines, the black hole's swirl, other shots), so that the ship's shot flies
-// into that eighth of the ring. It lets the scene settle while it learns how
-// many bolt pixels that eighth holds without a shot, then presses through
+// into that eighth of the ring. It lets the scene settle while it learns where
+// bolt pixels show in the ring without a shot, then presses through
 // XTest with the X server grabbed, so that no frame presented before the
 // press is counted after it. After each frame it reads the window back
-// (XGetImage) and stops counting at the first frame whose eighth holds
-// clearly more bolt pixels than any frame before the press did.
+// (XGetImage) and stops counting at the first frame whose eighth holds bolt
+// pixels where none showed before the press.
 //
 // Prints one line a script can parse:
 //   reaction: frames 3 2 3 ...; median 3, most 3; ms median 28.1, most 40.5; fps 88.0
@@ -26,6 +26,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -49,6 +50,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kFieldLeft = 0.05, kFieldTop = 0.15, kFieldRight = 0.95, kFieldBottom = 0.9;
 // The arena's walls at the top and bottom, likewise.
 constexpr double kWallTop = 0.05, kWallBottom = 0.95;
+constexpr double kPi = 3.14159265358979323846;
 // The ring watched around the ship, in window heights (the window shows 8
 // world units of height whatever its size). A bolt is launched 0.62 units
 // from the ship's centre and is 0.22 long, so in its first frame it spans
@@ -58,13 +60,22 @@ constexpr double kWallTop = 0.05, kWallBottom = 0.95;
 // ship's hull and shield hardly at all.
 constexpr double kRingInside = 0.07;
 constexpr double kRingOutside = 0.2;
-// Bolt pixels beyond the most the ring held before the press: a bolt's
-// first frame has a dozen or more in a 640 x 480 window.
-constexpr int kMargin = 4;
-// Frames read before each press to learn the ring's count without a shot.
-constexpr int kBaselineFrames = 12;
+// Bolt pixels where none showed before the press: a bolt's first frame has
+// several even in a 320 x 240 window.
+constexpr int kMargin = 3;
+// Seconds of frames read before each press to learn where bolt-coloured
+// pixels show without a shot (the ship's lines as it turns, the other ship,
+// the walls as the view shakes).
+constexpr double kBaselineSeconds = 0.3;
+// Brighter than this (the sum of the three channels), a pixel is something
+// drawn over the dark field: a ship, a raider, a shot, a wall.
+constexpr int kBusy = 300;
 // Fewer ship pixels than this: the ship is not on screen.
 constexpr int kLeastShipPixels = 15;
+// The open middle of the field, where the ship is kept (fractions of the
+// window), and how long a movement key is held to bring it back there.
+constexpr double kOpenLeft = 0.25, kOpenRight = 0.75, kOpenTop = 0.3, kOpenBottom = 0.7;
+constexpr double kSteerSeconds = 0.12;
 // The pointer sits this far (window heights) from the ship's centre.
 constexpr double kAimReach = 0.3;
 
@@ -74,7 +85,7 @@ struct Options {
     unsigned button = 1;
     KeySym key = NoSymbol;
     int presses = 9;
-    double settle = 1.5; // seconds after a release before the next baseline
+    double settle = 1.0; // seconds after a release before the next baseline
     double wait = 5.0;   // seconds a press may go without a reaction
     double limit = 120.0;
 };
@@ -221,6 +232,7 @@ private:
     struct Shot {
         int x = 0, y = 0, ship = 0;
         std::array<int, 8> ring{}; // bolt pixels in each eighth, east first, clockwise
+        std::array<int, 8> busy{}; // bright pixels of any colour, likewise
     };
 
     // One presented frame has come since the last call (all pending damage
@@ -269,8 +281,10 @@ private:
     }
 
     // The window as shown now: the ship's centre (by `centre` if given) and
-    // the bolt pixels in the ring around it.
-    Shot look(const Shot* centre) {
+    // the bolt pixels in the ring around it. With `mask`, either every bolt
+    // pixel of the ring and its neighbours is marked in it (`record`), or
+    // those marked are not counted.
+    Shot look(const Shot* centre, std::vector<std::uint8_t>* mask = nullptr, bool record = false) {
         XImage* image = XGetImage(d_, o_.window, 0, 0, static_cast<unsigned>(width_),
                                   static_cast<unsigned>(height_), AllPlanes, ZPixmap);
         if (!image) {
@@ -319,9 +333,28 @@ private:
                 for (int x = std::max(0, shot.x - r); x < std::min(width_, shot.x + r + 1); ++x) {
                     const int dx = x - shot.x, dy = y - shot.y;
                     const int squared = dx * dx + dy * dy;
-                    if (squared <= r * r && squared >= inside * inside && isBolt(at(x, y))) {
-                        ++shot.ring[eighth(dx, dy)];
+                    if (squared > r * r || squared < inside * inside) {
+                        continue;
                     }
+                    const Rgb c = at(x, y);
+                    if (c.r + c.g + c.b > kBusy) {
+                        ++shot.busy[eighth(dx, dy)];
+                    }
+                    if (!isBolt(c)) {
+                        continue;
+                    }
+                    if (mask && record) {
+                        for (int ny = std::max(0, y - 1); ny <= std::min(height_ - 1, y + 1);
+                             ++ny) {
+                            for (int nx = std::max(0, x - 1); nx <= std::min(width_ - 1, x + 1);
+                                 ++nx) {
+                                (*mask)[static_cast<std::size_t>(ny * width_ + nx)] = 1;
+                            }
+                        }
+                    } else if (mask && (*mask)[static_cast<std::size_t>(y * width_ + x)]) {
+                        continue;
+                    }
+                    ++shot.ring[eighth(dx, dy)];
                 }
             }
         }
@@ -338,24 +371,34 @@ private:
     }
 
     static int eighth(int dx, int dy) {
-        const double turns = std::atan2(static_cast<double>(dy), static_cast<double>(dx)) /
-                             (2.0 * 3.14159265358979323846);
+        const double turns =
+            std::atan2(static_cast<double>(dy), static_cast<double>(dx)) / (2.0 * kPi);
         return static_cast<int>(std::lround(turns * 8.0 + 8.0)) % 8;
     }
 
-    // The quietest eighth of the ring whose far end lies inside the walls.
+    // The quietest eighth of the ring (the fewest bright pixels: no other
+    // ship or raider to cover the shot or stop it) whose far end lies inside
+    // the walls; of the quietest, the one that points most toward the middle
+    // of the field. A shot leaving the ship draws it along a little (it is launched
+    // within the ship's shield), so over the presses the ship moves toward
+    // the middle, not into a corner behind the head-up frame.
     int quietest(const Shot& ship) const {
+        const double inX = width_ * 0.5 - ship.x, inY = height_ * 0.5 - ship.y;
         int best = -1;
+        double bestIn = 0.0;
         for (int i = 0; i < 8; ++i) {
-            const double angle = i * 2.0 * 3.14159265358979323846 / 8.0;
+            const double angle = i * 2.0 * kPi / 8.0;
             const double reach = height_ * kRingOutside * 1.2;
             const double x = ship.x + reach * std::cos(angle), y = ship.y + reach * std::sin(angle);
             if (x < width_ * kFieldLeft || x > width_ * kFieldRight || y < height_ * kWallTop ||
                 y > height_ * kWallBottom) {
                 continue;
             }
-            if (best < 0 || ship.ring[i] < ship.ring[best]) {
+            const double in = inX * std::cos(angle) + inY * std::sin(angle);
+            if (best < 0 || ship.busy[i] < ship.busy[best] ||
+                (ship.busy[i] == ship.busy[best] && in > bestIn)) {
                 best = i;
+                bestIn = in;
             }
         }
         return best < 0 ? 0 : best;
@@ -363,7 +406,7 @@ private:
 
     // The pointer beside the ship, that way.
     void aimFrom(const Shot& ship, int way) {
-        const double angle = way * 2.0 * 3.14159265358979323846 / 8.0;
+        const double angle = way * 2.0 * kPi / 8.0;
         const double reach = height_ * kAimReach;
         const int x = std::clamp(static_cast<int>(ship.x + reach * std::cos(angle)), 0, width_ - 1);
         const int y =
@@ -385,27 +428,70 @@ private:
         }
     }
 
-    std::pair<int, double> measureOne(int press) {
-        letFramesPass(o_.settle);
+    // The ship found, brought back toward the open middle of the field with
+    // the movement keys (W A S D, as the game binds them by default) when
+    // the raiders have pushed it near a wall: beyond the field it cannot be
+    // found behind the head-up frame. The keys are let go well before the
+    // next press, and the ship has stopped by then.
+    Shot findShip(int press) {
         Shot ship = look(nullptr);
+        // Under an explosion's flash or a raider passing over it, the ship
+        // may be hidden for a moment.
+        const auto until = Clock::now() + std::chrono::duration<double>(o_.wait);
+        while (ship.ship < kLeastShipPixels && Clock::now() < until) {
+            letFramesPass(0.1);
+            ship = look(nullptr);
+        }
         if (ship.ship < kLeastShipPixels) {
             fail("press " + std::to_string(press) + ": the " + o_.ship +
                  " ship is not on the screen");
         }
+        std::vector<KeySym> keys;
+        if (ship.x < width_ * kOpenLeft) {
+            keys.push_back(XK_d);
+        } else if (ship.x > width_ * kOpenRight) {
+            keys.push_back(XK_a);
+        }
+        if (ship.y < height_ * kOpenTop) {
+            keys.push_back(XK_s);
+        } else if (ship.y > height_ * kOpenBottom) {
+            keys.push_back(XK_w);
+        }
+        if (keys.empty()) {
+            return ship;
+        }
+        for (const bool down : {true, false}) {
+            for (const KeySym key : keys) {
+                XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, key), down, CurrentTime);
+            }
+            XFlush(d_);
+            letFramesPass(down ? kSteerSeconds : o_.settle);
+        }
+        return findShip(press);
+    }
+
+    std::pair<int, double> measureOne(int press) {
+        letFramesPass(o_.settle);
+        Shot ship = findShip(press);
         const int way = quietest(ship);
         aimFrom(ship, way);
         letFramesPass(o_.settle / 2);
-        // The count without a shot, the ship followed as it drifts.
+        // Where bolt pixels show without a shot, the ship followed as it
+        // drifts: those are not counted after the press.
         int most = 0;
-        for (int i = 0; i < kBaselineFrames; ++i) {
+        std::vector<std::uint8_t> mask(static_cast<std::size_t>(width_ * height_), 0);
+        const auto learnUntil = Clock::now() + std::chrono::duration<double>(kBaselineSeconds);
+        while (Clock::now() < learnUntil) {
             if (nextFrames(o_.wait) == 0) {
                 fail("the game presented no frame for " + std::to_string(o_.wait) + " s");
             }
-            ship = look(nullptr);
-            if (ship.ship < kLeastShipPixels) {
-                fail("press " + std::to_string(press) + ": the ship left the screen");
+            // A frame that hides the ship (a raider over it) keeps the
+            // centre found before.
+            const Shot seen = look(nullptr, &mask, true);
+            if (seen.ship >= kLeastShipPixels) {
+                ship = seen;
             }
-            most = std::max(most, ship.ring[way]);
+            most = std::max(most, seen.ring[way]);
         }
         // Pressed with the server grabbed and every report of a frame
         // presented before the press taken: each frame counted after it was
@@ -430,8 +516,8 @@ private:
                      std::to_string(most) + " bolt pixels before the press)");
             }
             frames += came;
-            const Shot now = look(&ship);
-            if (now.ring[way] >= most + kMargin) {
+            const Shot now = look(&ship, &mask, false);
+            if (now.ring[way] >= kMargin) {
                 took = seconds(Clock::now() - pressedAt) * 1000.0;
             }
         }
