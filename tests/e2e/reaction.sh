@@ -36,11 +36,12 @@ echo "alone: $PROBED"
 send_key_until_exit F10 5
 expect_exit 10 0
 
-# The frames a side may take: alone's, the local delay's steps at the side's
-# frame rate, and two for the step clock's phase against the frames and a
-# loaded machine.
+# The frames a side may take: alone's, and the local delay's steps at the
+# side's frame rate $1 (a shared game draws fewer frames a second than a game
+# alone, two games sharing the processor), with a step and a frame more for
+# the step clock's phase against the frames and a loaded machine.
 allowed() {
-    python3 -c "import math; print($LOCAL + math.ceil($DELAY * $1 / 60) + 2)"
+    python3 -c "import math; print($LOCAL + math.ceil(($DELAY + 1) * $1 / 60) + 1)"
 }
 
 start_shared_game "$RTT" 1 "$DELAY"

@@ -4,15 +4,16 @@
 //
 // Every buffer swap of the game reaches its window as damage (XDamage), so a
 // damage report is one presented frame. For each of N presses the probe finds
-// the ship by its colour and points the mouse the way in which the ring
-// around the ship holds the fewest bolt-coloured pixels (away from the walls'
-// lines, the black hole's swirl, other shots), so that the ship's shot flies
-// into that eighth of the ring. It lets the scene settle while it learns where
-// bolt pixels show in the ring without a shot, then presses through
-// XTest with the X server grabbed, so that no frame presented before the
-// press is counted after it. After each frame it reads the window back
-// (XGetImage) and stops counting at the first frame whose eighth holds bolt
-// pixels where none showed before the press.
+// the ship by its colour (bringing it back to the open middle of the field
+// with W A S D when it has been pushed near a wall) and points the mouse the
+// way in which the ring around the ship holds the fewest bright pixels (no
+// wall, other ship or raider to hide or stop the shot), so that the ship's
+// shot flies into that eighth of the ring. It lets the scene settle while it
+// learns where bolt-coloured pixels show in the ring without a shot, then
+// presses through XTest with the X server grabbed, so that no frame presented
+// before the press is counted after it. After each frame it reads the window
+// back (XGetImage) and stops counting at the first frame whose eighth holds
+// bolt pixels where none showed before the press.
 //
 // Prints one line a script can parse:
 //   reaction: frames 3 2 3 ...; median 3, most 3; ms median 28.1, most 40.5; fps 88.0
@@ -57,7 +58,7 @@ constexpr double kPi = 3.14159265358979323846;
 // 0.063 to 0.091 heights; the ship's own lines end near 0.07 heights, and
 // the bolt flies 0.15 units a step: the ring from 0.07 to 0.2 holds most of
 // the bolt in its first frame and all of it for its next few steps, and the
-// ship's hull and shield hardly at all.
+// ship's hull hardly at all (its shield does: the measured games show none).
 constexpr double kRingInside = 0.07;
 constexpr double kRingOutside = 0.2;
 // Bolt pixels where none showed before the press: a bolt's first frame has
