@@ -14,6 +14,7 @@
 source "$(dirname "$0")/../tests/e2e/game.bash"
 source "$(dirname "$0")/../tests/e2e/network.bash"
 source "$(dirname "$0")/../tests/e2e/reaction.bash"
+REACTION_KEEP_GOING=1
 
 field() { # the first number the regular expression $2 captures in line $1
     python3 -c 'import re, sys; m = re.search(sys.argv[2], sys.argv[1]); print(m.group(1) if m else "?")' "$1" "$2"

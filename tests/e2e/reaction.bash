@@ -40,7 +40,13 @@ probe_reaction() {
     PROBED=$(DISPLAY=$display timeout 200 "$PROBE" --ship "$ship" --presses "$PRESSES" \
         --limit 150 "$@" 2>"$WORK/probe.log") || true
     sed 's/^/  probe: /' "$WORK/probe.log" >&2
-    [[ "$PROBED" == "reaction: frames"* ]] || network_fail "the probe failed: $PROBED"
+    if [[ "$PROBED" != "reaction: frames"* ]]; then
+        # A benchmark goes on to its next game and shows the failure.
+        [ -n "${REACTION_KEEP_GOING:-}" ] || network_fail "the probe failed: $PROBED"
+        echo "$PROBED" >&2
+        MEDIAN="failed" MOST="-" MS="-" FPS=0
+        return 0
+    fi
     MEDIAN=$(sed -E 's/.*; median ([0-9]+),.*/\1/' <<<"$PROBED")
     MOST=$(sed -E 's/.*, most ([0-9]+);.*/\1/' <<<"$PROBED")
     MS=$(sed -E 's/.*; ms median ([0-9.]+),.*/\1/' <<<"$PROBED")
