@@ -37,11 +37,12 @@ send_key_until_exit F10 5
 expect_exit 10 0
 
 # The frames a side may take: alone's, and the local delay's steps at the
-# side's frame rate $1 (a shared game draws fewer frames a second than a game
-# alone, two games sharing the processor), with a step and a frame more for
-# the step clock's phase against the frames and a loaded machine.
+# side's frame rate $1 (a shared game draws another number of frames a second
+# than a game alone, two games sharing the processor), with two steps and a
+# frame more for the step clock's phase against the frames, a step the time
+# sync lets go and a loaded machine; the round trip's 6 steps would pass it.
 allowed() {
-    python3 -c "import math; print($LOCAL + math.ceil(($DELAY + 1) * $1 / 60) + 1)"
+    python3 -c "import math; print($LOCAL + math.ceil(($DELAY + 2) * $1 / 60) + 1)"
 }
 
 start_shared_game "$RTT" 1 "$DELAY"
