@@ -15,6 +15,7 @@
 #include "net/LocalAddresses.h"
 #include "net/MachineName.h"
 #include "replay/ReplayFormat.h"
+#include "world/FrameControls.h"
 #include "world/KeyboardMouseController.h"
 #include "world/PlayState.h"
 #include "world/RulesDigest.h"
@@ -723,6 +724,15 @@ void NetworkGame::hostFrame(std::uint32_t steps, float stepSeconds) {
         mine.toggleMenu = controls.toggleMenu;
         mine.player2Toggles = static_cast<std::uint8_t>(std::exchange(pendingJoin_, 0u));
         rolledBackFrame(steps, mine);
+        // Each step set the first player's controls to the input it ran with,
+        // made `delay` steps before: what the player holds now goes back, or
+        // the next frame would read those old controls as theirs and a
+        // pointer moved or a button pressed since would last one step. Every
+        // step sets its own input's controls before it runs, so no step sees
+        // these.
+        FrameInput live = readFrameControls();
+        live.players[0] = controls.players[0];
+        applyFrameControls(live);
         return;
     }
     owed_ += steps;
