@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 StepEffects::StepEffects() : output_(&gameEffectOutput()) {
     // A frame's worth and some: queued and played effects stay within these
@@ -119,8 +120,12 @@ void StepEffects::undo(Step step) {
 
 void StepEffects::abandonAfter(Step step) {
     undo(step);
-    std::erase_if(played_, [this](const Played& p) {
-        if (!p.doubtful) {
+    stopDoubtful(std::numeric_limits<Step>::max());
+}
+
+void StepEffects::stopDoubtful(Step last) {
+    std::erase_if(played_, [this, last](const Played& p) {
+        if (!p.doubtful || p.key.step > last) {
             return false;
         }
         if (p.handle != 0) {
@@ -171,16 +176,7 @@ void StepEffects::play() {
     passing_.used = 0;
     // In doubt and not caused again by the steps run since: their steps were
     // undone and went another way. Ones of steps not yet run again wait.
-    std::erase_if(played_, [this](const Played& p) {
-        if (!p.doubtful || p.key.step > step_) {
-            return false;
-        }
-        if (p.handle != 0) {
-            output_->stopSound(p.handle);
-        }
-        sounds_.undone += p.sound ? 1 : 0;
-        return true;
-    });
+    stopDoubtful(step_);
     forget();
 }
 

@@ -142,6 +142,9 @@ private:
     Key nextKey(EntityId source) const;
     void queue(Kind kind, EntityId source, std::string_view text, float value);
     void perform(const Effect& effect, Played& played);
+    // Stops the sounds of the played effects in doubt of steps up to `last`,
+    // counts them as undone and lets them go.
+    void stopDoubtful(Step last);
     void forget();
 
     Step step_ = 0;
