@@ -219,7 +219,7 @@ void PlayState::endWatching() {
     // replay left the generator where its game ended), with no second player.
     const auto ticks = static_cast<std::int64_t>(Clock::wallSeconds() * 11.0);
     restartFrom(GameStart{static_cast<std::uint32_t>(ticks), nextEntityId});
-    replaysScreen.open();
+    replaysScreen.reopen();
 }
 
 bool PlayState::handleWatchingEvent(const InputEvent& event) {

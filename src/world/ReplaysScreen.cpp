@@ -92,9 +92,19 @@ std::string home() {
 } // namespace
 
 void ReplaysScreen::open() {
+    show({});
+}
+
+void ReplaysScreen::reopen() {
+    show(selected_ < entries_.size() ? entries_[selected_].path : std::string());
+}
+
+void ReplaysScreen::show(const std::string& chosen) {
     open_ = true;
     entries_ = ReplayList::read(playState.recorder().folder(), rulesDigest());
-    selected_ = std::min(selected_, entries_.empty() ? 0 : entries_.size() - 1);
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const ReplayEntry& entry) { return entry.path == chosen; });
+    selected_ = found == entries_.end() ? 0 : static_cast<std::size_t>(found - entries_.begin());
     first_ = 0;
     deleteAsked_ = false;
     message_.clear();

@@ -47,8 +47,12 @@ public:
     void addTo(DisplayList& overlay);
 
     bool isOpen() const { return open_; }
-    // Opens the screen on the replays in the recorder's folder, read anew.
+    // Opens the screen on the replays in the recorder's folder, read anew,
+    // the newest chosen: a row number kept from an earlier visit would name
+    // another file once a game has been saved since.
     void open();
+    // Opens it again when watching one ends: the replay watched stays chosen.
+    void reopen();
     void close();
 
     // What the keys, the mouse and the pad do.
@@ -76,6 +80,9 @@ private:
 
     // The labels shown now, for drawing and (const) for tests.
     template <class Self> static auto shownLabels(Self& self);
+    // Opens on the list read anew, `chosen` (a path) chosen where it is
+    // listed, else the newest.
+    void show(const std::string& chosen);
     bool handleMenuEvent(const InputEvent& event);
     bool handleOpenEvent(const InputEvent& event);
     void handleKey(std::int32_t code);

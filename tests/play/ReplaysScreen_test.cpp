@@ -218,6 +218,7 @@ TEST_F(ReplaysScreenTest, AChosenReplayPlaysToItsEndAsRecordedAndTheListComesBac
     EXPECT_FALSE(difference) << "the game went another way at step " << difference.value_or(0);
     EXPECT_GE(played + 8, recorded);
     EXPECT_TRUE(replaysScreen.isOpen());
+    EXPECT_EQ(replaysScreen.selected(), 1u) << "the list came back on another replay";
     EXPECT_TRUE(playState.menuShown());
     EXPECT_EQ(files(), 3u) << "watching recorded a game";
     EXPECT_TRUE(playState.recorder().enabled());
@@ -230,6 +231,15 @@ TEST_F(ReplaysScreenTest, AChosenReplayPlaysToItsEndAsRecordedAndTheListComesBac
     press(SDLK_ESCAPE);
     EXPECT_FALSE(playState.watchingFromList());
     EXPECT_TRUE(replaysScreen.isOpen());
+
+    // Closed and opened again after a game was saved, the newest is chosen,
+    // not the row the old list had chosen, which now holds another file.
+    press(SDLK_ESCAPE);
+    ASSERT_FALSE(replaysScreen.isOpen());
+    record(60, false);
+    press(SDLK_F3);
+    ASSERT_EQ(replaysScreen.entries().size(), 4u);
+    EXPECT_EQ(replaysScreen.selected(), 0u);
 }
 
 TEST_F(ReplaysScreenTest, DeletingAsksThenRemovesTheFileAndADamagedFileNeverPlays) {
